@@ -1,0 +1,43 @@
+#pragma once
+// Ways a program ends early. Both are thrown and caught by the program's main (or a
+// test), which restores the terminal first.
+#include <stdexcept>
+#include <string>
+
+namespace qf {
+
+// DOS run-time error numbers.
+enum DosError : int {
+    kFileNotFound = 2,
+    kPathNotFound = 3,
+    kAccessDenied = 5,
+    kDiskReadError = 100,
+    kDiskWriteError = 101,  // also disk full
+    kFileNotOpen = 103,
+};
+
+// A fatal I/O error: reported as "Runtime error N at LOCATION." with N as exit code.
+class RuntimeError : public std::runtime_error {
+public:
+    RuntimeError(int number, std::string location)
+        : std::runtime_error("Runtime error " + std::to_string(number) + " at " + location + "."),
+          number_(number), location_(std::move(location)) {}
+    int number() const { return number_; }
+    const std::string& location() const { return location_; }
+    // The report line exactly as the user sees it.
+    std::string report() const { return what(); }
+
+private:
+    int number_;
+    std::string location_;
+};
+
+// An orderly end of the program with an exit code (0 for all of the programs' own stops).
+struct ProgramExit {
+    int code = 0;
+};
+
+// Maps an errno value to the DOS error number a file operation reports.
+int DosErrorFromErrno(int error, bool writing);
+
+}  // namespace qf

@@ -1,0 +1,29 @@
+#pragma once
+// The shared body of every program's main: --help and --version, the terminal backend,
+// and the ways out (ProgramExit, RuntimeError) with the terminal restored first.
+#include <functional>
+#include <string>
+
+#include "common/platform/console.h"
+
+namespace qf {
+
+struct ProgramInfo {
+    const char* name;     // "qform"
+    const char* summary;  // one line for --help and --version
+    const char* help;     // the rest of --help (keys, alternatives, non-interactive forms)
+};
+
+// Runs `body` on the terminal console and returns the exit code. ProgramExit gives its
+// code; RuntimeError restores the terminal, prints its report and gives its number.
+int RunInteractive(Console& console, const std::function<void(Console&)>& body);
+
+// Handles --help / --version (returns their exit code) or returns -1 when the arguments
+// are for the program itself.
+int HandleStandardOptions(int argc, char** argv, const ProgramInfo& info);
+
+// The whole main of a program without arguments of its own.
+int ProgramMain(int argc, char** argv, const ProgramInfo& info,
+                const std::function<void(Console&)>& body);
+
+}  // namespace qf

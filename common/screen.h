@@ -1,0 +1,95 @@
+#pragma once
+// The screen and keyboard layer every program uses: cell writers, whole-screen images,
+// the key reader, teletype console lines and the beep. It holds the display state
+// (display type, cursor) and draws only into the console's video buffer.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "common/platform/console.h"
+
+namespace qf {
+
+inline constexpr std::uint8_t kNormalAttr = 0x0F;
+inline constexpr std::uint8_t kReverseAttr = 0x70;
+inline constexpr std::uint8_t kBlinkBit = 0x80;
+
+// 80 x 24 cells, character byte then attribute byte, row by row: 3840 bytes.
+struct ScreenImage {
+    std::array<std::uint8_t, kImageBytes> bytes{};
+    std::uint8_t& character(int row, int column) { return bytes[offset(row, column)]; }
+    std::uint8_t& attribute(int row, int column) { return bytes[offset(row, column) + 1]; }
+    std::uint8_t character(int row, int column) const { return bytes[offset(row, column)]; }
+    std::uint8_t attribute(int row, int column) const { return bytes[offset(row, column) + 1]; }
+    static std::size_t offset(int row, int column) {
+        return static_cast<std::size_t>((row - 1) * 160 + (column - 1) * 2);
+    }
+    bool operator==(const ScreenImage&) const = default;
+};
+
+class Screen {
+public:
+    // The lifetime of `console` must exceed that of the Screen.
+    explicit Screen(Console& console) : console_(console) {}
+
+    Console& console() { return console_; }
+    VideoBuffer& video() { return console_.video(); }
+
+    // Stops the program (ProgramExit 0) with the display check's messages when the
+    // display is not an 80 x 25 text terminal; records the display type otherwise.
+    void CheckDisplay();
+    DisplayType displayType() const { return displayType_; }
+    std::uint16_t videoSegment() const { return videoSegment_; }
+
+    struct CellValue {
+        std::uint8_t character;
+        std::uint16_t attribute;
+    };
+    CellValue ReadCell(int row, int column) const;
+    void WriteCell(int row, int column, std::uint8_t character, std::uint16_t attribute);
+    void WriteAttr(int row, int column, std::uint16_t attribute);
+    // Writes up to 80 characters from the cell on, wrapping after column 80 and from
+    // row 25 to row 1; the cursor is left where it was.
+    void WriteAt(int row, int column, const std::string& text, std::uint16_t attribute);
+
+    void CaptureScreen(ScreenImage& image) const;
+    void ShowScreen(const ScreenImage& image);           // by reference (stored screens)
+    void ShowScreenCopy(ScreenImage image) { ShowScreen(image); }  // the copying form
+
+    // The next key as a key triple, waiting until one is typed.
+    Key GetKey();
+
+    // The program's cursor (1-based); GotoXY also shows the hardware cursor there.
+    int cursorRow() const { return console_.video().cursorRow; }
+    int cursorColumn() const { return console_.video().cursorColumn; }
+    void SetCursor(int row, int column);
+
+    // Teletype console output at the cursor: wraps after column 80, scrolls all 25 rows
+    // up at the bottom. ConsoleLine adds the line end.
+    void ConsoleWrite(const std::string& text, std::uint8_t attribute = kNormalAttr);
+    void ConsoleLine(const std::string& text, std::uint8_t attribute = kNormalAttr);
+    // Blanks all 25 rows (attribute 07h) and puts the cursor at row 1, column 1.
+    void ClearScreen(std::uint8_t attribute = 0x07);
+    // Line input at the cursor: echoes, Backspace edits, Enter ends. At most maxLength
+    // characters are kept.
+    std::string ReadLine(int maxLength = 80, std::uint8_t attribute = kNormalAttr);
+
+    // The error tone: the bell, never blocking.
+    void Beep() { console_.bell(); }
+
+    // "Press any key to continue....." on the console, one key, then ProgramExit 0.
+    [[noreturn]] void PressAnyKey();
+
+private:
+    void consoleNewLine();
+    Console& console_;
+    DisplayType displayType_ = DisplayType::Unknown;
+    std::uint16_t videoSegment_ = 0xB000;
+};
+
+// Loads a 3840-byte screen image file; false when it is missing or shorter.
+bool LoadScreenFile(const std::string& fileName, ScreenImage& image);
+// Writes the image as exactly 3840 bytes, replacing the file; false on any failure.
+bool SaveScreenFile(const std::string& fileName, const ScreenImage& image);
+
+}  // namespace qf

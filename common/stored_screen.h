@@ -1,0 +1,28 @@
+#pragma once
+// Stored screens written as data that reads like the screen: 24 rows of text in CP437
+// glyphs (UTF-8 in the source) and, beside them, 24 rows of attribute letters looked up
+// in a legend. Built into a ScreenImage once.
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "common/screen.h"
+
+namespace qf {
+
+struct ScreenArt {
+    // Up to 24 lines separated by '\n'; each line up to 80 glyphs, shorter lines are
+    // blank-filled. A leading '\n' right after R"( is ignored.
+    const char* text;
+    // The same shape: each character a legend key for the cell above it; a blank or a
+    // missing position takes defaultAttribute.
+    const char* attributes;
+    std::map<char, std::uint8_t> legend;
+    std::uint8_t defaultAttribute = kNormalAttr;
+};
+
+// Throws std::invalid_argument when a row is longer than 80 cells, there are more than
+// 24 rows, a glyph has no CP437 byte, or an attribute letter is not in the legend.
+ScreenImage BuildScreenImage(const ScreenArt& art);
+
+}  // namespace qf

@@ -1,0 +1,25 @@
+#pragma once
+// Small text routines shared by every program.
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+namespace qf {
+
+// count (0-80) copies of c.
+std::string Replicate(int count, char c);
+// Decimal text of a 16-bit signed integer, "-" when negative, no padding.
+std::string IntToStr(std::int16_t value);
+// The text (cut to 80 characters) without leading and trailing blanks (20h only).
+std::string Trim(const std::string& text);
+// Right-aligns in width (longer texts are kept whole), like Pascal's Str(n:width).
+std::string PadLeft(const std::string& text, int width);
+// Blank-pads or cuts to exactly width characters.
+std::string PadRight(const std::string& text, int width);
+std::string ToUpper(std::string text);
+// "C": the host has one drive, shown as C.
+std::string CurrentDrive();
+// MM/DD/Y..: month and day with two digits, the year minus 1900, cut to 8 characters.
+std::string TodayText(const std::tm& date);
+
+}  // namespace qf

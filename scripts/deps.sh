@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs the Debian packages qFORM needs to build and test, when any is missing.
+set -euo pipefail
+packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev tmux python3-dbfread)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo_cmd=""
+  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+  $sudo_cmd apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y "${missing[@]}"
+fi

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds qFORM and starts the screen designer in a ready example directory.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j "$(nproc)" >/dev/null
+workdir=build/example
+mkdir -p "$workdir"
+cp -n examples/* "$workdir"/ 2>/dev/null || true
+cd "$workdir"
+exec ../bin/qform

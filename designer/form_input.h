@@ -1,0 +1,38 @@
+#pragma once
+// Helpers shared by the designer's forms and status-line dialogues.
+#include <string>
+
+#include "common/line_editor.h"
+#include "common/text_util.h"
+#include "designer/designer.h"
+
+namespace qf {
+
+// The line editor places the cursor on its fields; the designer's cursor is the cell
+// being edited on the canvas. This puts it back when a form or dialogue ends.
+class KeepCursor {
+public:
+    explicit KeepCursor(Designer& designer)
+        : d_(designer), row_(designer.cursorRow()), column_(designer.cursorColumn()) {}
+    ~KeepCursor() { d_.SetCursor(row_, column_); }
+    KeepCursor(const KeepCursor&) = delete;
+    KeepCursor& operator=(const KeepCursor&) = delete;
+
+private:
+    Designer& d_;
+    int row_;
+    int column_;
+};
+
+// A text input of a record member; the member is left exactly `width` characters wide.
+// The key that ended the input is in currentKey.
+template <std::size_t N>
+void EditMember(Designer& d, CountedString<N>& member, int row, int column, int width, const std::string& picture) {
+    std::string value = member.str();
+    EditField(d.screen, row, column, value, width, picture, 1, d.currentKey);
+    member = PadRight(value, width);
+}
+
+inline bool IsBlank(const std::string& text) { return Trim(text).empty(); }
+
+}  // namespace qf

@@ -1,6 +1,10 @@
 #include "common/screen.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "common/platform/runtime_error.h"
 #include "common/platform/scripted_console.h"
@@ -301,6 +305,72 @@ TEST(ParseKeyScriptTest, MalformedScriptsThrow) {
     const char* bad[] = {"{F1", "{Nope}", "{}", "{C-1}", "{xG1}", "{x4}", "{wait}", "{wait x}",
                          "{wait 5x}", "{wait -5}", "{wait 99999999999999999999}"};
     for (const char* script : bad) EXPECT_THROW(ParseKeyScript(script), std::invalid_argument) << script;
+}
+
+}  // namespace
+}  // namespace qf
+
+namespace qf {
+namespace {
+
+// Runs each test in a fresh temporary directory.
+class ScreenFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = std::filesystem::current_path();
+        std::string pattern = (std::filesystem::temp_directory_path() / "qf-screen-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        std::filesystem::current_path(dir_);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(dir_);
+    }
+    static void WriteBytes(const std::string& name, std::size_t count) {
+        std::ofstream out(name, std::ios::binary);
+        for (std::size_t i = 0; i < count; ++i) out.put(static_cast<char>(i % 251));
+    }
+    static ScreenImage Sample() {
+        ScreenImage image;
+        for (std::size_t i = 0; i < image.bytes.size(); ++i) image.bytes[i] = static_cast<std::uint8_t>(i % 253);
+        return image;
+    }
+
+private:
+    std::filesystem::path previous_;
+    std::filesystem::path dir_;
+};
+
+TEST_F(ScreenFileTest, SaveWritesExactlyTheImageAndLoadReadsItBack) {
+    const ScreenImage image = Sample();
+    ASSERT_TRUE(SaveScreenFile("ORDERS.SCR", image));
+    EXPECT_EQ(std::filesystem::file_size("ORDERS.SCR"), 3840u);
+    ScreenImage loaded;
+    EXPECT_TRUE(LoadScreenFile("orders.scr", loaded));
+    EXPECT_EQ(loaded, image);
+}
+
+TEST_F(ScreenFileTest, LoadNeedsAtLeast3840Bytes) {
+    struct Case {
+        std::size_t size;
+        bool loads;
+    };
+    for (const Case c : {Case{0, false}, Case{3839, false}, Case{3840, true}, Case{4000, true}}) {
+        WriteBytes("A.SCR", c.size);
+        ScreenImage image;
+        EXPECT_EQ(LoadScreenFile("A.SCR", image), c.loads) << c.size;
+        if (c.loads) {
+            for (std::size_t i = 0; i < 3840; ++i) ASSERT_EQ(image.bytes[i], i % 251) << c.size;
+        }
+    }
+    ScreenImage image;
+    EXPECT_FALSE(LoadScreenFile("MISSING.SCR", image));
+}
+
+TEST_F(ScreenFileTest, SaveFailsWhereTheFileCannotBeCreated) {
+    EXPECT_FALSE(SaveScreenFile("NODIR\\A.SCR", Sample()));
+    EXPECT_FALSE(std::filesystem::exists("NODIR"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // against a key script and read the screen; and a fresh working directory per test.
 #include <unistd.h>
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -32,8 +33,28 @@ private:
     std::filesystem::path path_;
 };
 
+// A scripted console that, when its keys run out, runs the next probe (checks made in
+// the middle of a command) and takes the keys it returns.
+class ProbingConsole : public ScriptedConsole {
+public:
+    std::deque<std::function<std::string()>> probes;
+    int endRow = 0, endColumn = 0;  // the cursor when the keys ran out
+    Key readKey() override {
+        while (keysLeft() == 0 && !probes.empty()) {
+            auto probe = std::move(probes.front());
+            probes.pop_front();
+            addKeys(probe());
+        }
+        if (keysLeft() == 0) {
+            endRow = video().cursorRow;
+            endColumn = video().cursorColumn;
+        }
+        return ScriptedConsole::readKey();
+    }
+};
+
 struct DesignerRig {
-    ScriptedConsole console;
+    ProbingConsole console;
     Designer d{console};
     bool scriptRanOut = false;
 
@@ -59,6 +80,9 @@ struct DesignerRig {
             scriptRanOut = true;
         }
     }
+    // Checks to make when the keys given so far are used up; returns the keys after them.
+    void Then(std::function<std::string()> probe) { console.probes.push_back(std::move(probe)); }
+
     // F6 on the first cell of field n.
     void FieldForm(int n, const std::string& keys) {
         const FieldDef& f = d.fieldTable.slot(n);
@@ -69,7 +93,11 @@ struct DesignerRig {
     std::string Text(int row, int from, int to) const { return RowText(console.video(), row, from, to); }
     std::string Message() const { return Trim(Text(25, 16, 59)); }
     struct CellPos { int row; int column; bool operator==(const CellPos&) const = default; };
-    CellPos Cursor() const { return {console.video().cursorRow, console.video().cursorColumn}; }
+    // Where the cursor waited when the script ran out, else where it is now.
+    CellPos Cursor() const {
+        if (scriptRanOut) return {console.endRow, console.endColumn};
+        return {console.video().cursorRow, console.video().cursorColumn};
+    }
 };
 
 }  // namespace qf::test

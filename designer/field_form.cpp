@@ -142,25 +142,12 @@ void FieldForm::EditFieldItem() {
 }
 
 void FieldForm::FinishItem() {
-    const Key& key = d_.currentKey;
-    if (key.is(kPgUp) || key.is(kPgDn)) {
-        const bool up = key.is(kPgUp);
-        if (current_ == (up ? 1 : d_.fieldTable.fieldCount))
-            d_.Beep();
-        else
-            current_ += up ? -1 : 1;
+    if (PageStep(d_, d_.currentKey, current_, d_.fieldTable.fieldCount)) {
         ShowFieldDefinition();
         item_ = 1;
         return;
     }
-    if (key.extended) {
-        if (key.is(kUp)) --item_;
-        else if (key.is(kDown)) ++item_;
-    } else {
-        ++item_;
-    }
-    if (item_ < 1) item_ = kItems;
-    if (item_ > kItems) item_ = 1;
+    item_ = NextItem(d_.currentKey, item_, kItems);
 }
 
 void FieldForm::EditFieldNumber() {

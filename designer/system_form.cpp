@@ -96,17 +96,10 @@ void SystemForms::EditSystemItem() {
         }
     }
 
-    const Key& key = d_.currentKey;
-    if (key.is(kF10)) {
+    if (d_.currentKey.is(kF10))
         EditFileInfo();
-    } else if (key.extended) {
-        if (key.is(kUp)) --item_;
-        else if (key.is(kDown)) ++item_;
-    } else {
-        ++item_;
-    }
-    if (item_ < 1) item_ = kSystemItems;
-    if (item_ > kSystemItems) item_ = 1;
+    else
+        item_ = NextItem(d_.currentKey, item_, kSystemItems);
 }
 
 void SystemForms::EditFileInfo() {
@@ -153,25 +146,12 @@ void SystemForms::EditFileItem() {
         case 4: EditMember(d_, f.recordNoun, 16, 44, 20, ""); break;
     }
 
-    const Key& key = d_.currentKey;
-    if (key.is(kPgUp) || key.is(kPgDn)) {
-        const bool up = key.is(kPgUp);
-        if (slot_ == (up ? 1 : d_.limits.fileSlots))
-            d_.Beep();
-        else
-            slot_ += up ? -1 : 1;
+    if (PageStep(d_, d_.currentKey, slot_, d_.limits.fileSlots)) {
         ShowFileInfo();
         fileItem_ = 1;
         return;
     }
-    if (key.extended) {
-        if (key.is(kUp)) --fileItem_;
-        else if (key.is(kDown)) ++fileItem_;
-    } else {
-        ++fileItem_;
-    }
-    if (fileItem_ < 1) fileItem_ = kFileItems;
-    if (fileItem_ > kFileItems) fileItem_ = 1;
+    fileItem_ = NextItem(d_.currentKey, fileItem_, kFileItems);
 }
 
 }  // namespace qf

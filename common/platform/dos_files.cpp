@@ -276,7 +276,8 @@ int ReplaceHostFile(const std::string& dosName, const Bytes& contents) {
 
     std::string temporary = JoinPath(where.dir, "." + where.file + ".XXXXXX");
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return DosErrorFromErrno(errno, true);
+    // Creating beside the target fails with ENOENT only when its directory is missing.
+    if (fd < 0) return errno == ENOENT ? kPathNotFound : DosErrorFromErrno(errno, true);
 
     int error = 0;
     if (!WriteAll(fd, contents.data(), contents.size()) || ::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)

@@ -6,12 +6,21 @@ namespace qf {
 
 int DosErrorFromErrno(int error, bool writing) {
     switch (error) {
-        case ENOENT: return kFileNotFound;
-        case ENOTDIR: return kPathNotFound;
+        case ENOENT: return writing ? kPathNotFound : kFileNotFound;
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP: return kPathNotFound;
         case EACCES:
         case EPERM:
-        case EROFS: return kAccessDenied;
-        default: return writing ? kDiskWriteError : kDiskReadError;  // disk full included
+        case EROFS:
+        case EISDIR:
+        case EEXIST:
+        case ETXTBSY:
+        case EBUSY: return kAccessDenied;
+        case EMFILE:
+        case ENFILE: return 4;  // too many open files
+        case EBADF: return kFileNotOpen;
+        default: return writing ? kDiskWriteError : kDiskReadError;
     }
 }
 

@@ -90,9 +90,19 @@ FieldItem BuildFieldItem(const FieldDef& field) {
     return item;
 }
 
+std::string InDoubleQuotes(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '"' ? std::string("\"+'\"'+\"") : std::string(1, c);
+    return out;
+}
+
 ProgramWriter::ProgramWriter(const Compilation& compilation) : compilation_(compilation) {}
 
 ProgramWriter::~ProgramWriter() = default;
+
+void ProgramWriter::Create(const std::string& dosName) {
+    Attach(OpenTextOutput(dosName, "ProgramWriter"));
+}
 
 void ProgramWriter::Attach(std::unique_ptr<TextOutput> output) {
     if (output_) Close();
@@ -164,6 +174,16 @@ void ProgramWriter::BeginModule(const std::string& code) {
 void ProgramWriter::EndModule() {
     for (int i = 0; i < 3; ++i) EmitLine("");
     ReportLineCount();
+}
+
+void ProgramWriter::BeginProcedure(const std::string& code, const std::string& description) {
+    BeginModule(code);
+    EmitHeader(compilation_.bareName + "." + code, description);
+}
+
+void ProgramWriter::EndProcedure() {
+    EmitLine("RETURN");
+    EndModule();
 }
 
 void ProgramWriter::ReportLineCount() {

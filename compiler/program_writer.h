@@ -52,6 +52,11 @@ struct FieldItem {
 };
 FieldItem BuildFieldItem(const FieldDef& field);
 
+// A text made fit to stand between double quotes in generated text: each double quote
+// closes the string, is added written between single quotes, and opens it again
+// (Say "Hi" -> Say "+'"'+"Hi"+'"'+").
+std::string InDoubleQuotes(const std::string& text);
+
 class ProgramWriter {
 public:
     // The lifetime of `compilation` must exceed that of the writer.
@@ -85,6 +90,10 @@ public:
     void BeginModule(const std::string& code);
     // Three empty lines, then the count on the report line; adds it to the total.
     void EndModule();
+    // BeginModule(code) and the header of module bare name + "." + code.
+    void BeginProcedure(const std::string& code, const std::string& description);
+    // "RETURN" and EndModule.
+    void EndProcedure();
 
     // The main program counts its own lines: reset at its start, reported at its end.
     void ResetLineCount() { lineCount_ = 0; }

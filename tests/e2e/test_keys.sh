@@ -95,6 +95,18 @@ check_session() {
     e2e_wait_for '^READY' 5
     e2e_assert_screen '^╔═╗║╚╝░▒▓█▄▀■$'
 
+    # Too small a window shows a notice and keeps keys from the program; a larger one
+    # shows the whole screen again at the top left.
+    e2e_tmux resize-window -t "$E2E_TARGET" -x 60 -y 20
+    e2e_wait_for '^The window is too small:$' 5
+    e2e_assert_screen '^60 x 20, needs 80 x 25\.$'
+    e2e_keys b
+    e2e_tmux resize-window -t "$E2E_TARGET" -x 100 -y 30
+    e2e_wait_for '^READY$' 5
+    e2e_assert_screen '^╔═╗║╚╝░▒▓█▄▀■$'
+    got=$(send_and_read "$log" c)
+    [[ $got == "key ext=0 ch=63 code=0 'c'" ]] || e2e_fail "$term: after the resize the key was '$got'"
+
     e2e_keys q
     e2e_assert_restored "$log.stty"
     e2e_assert_shell_back "$term"

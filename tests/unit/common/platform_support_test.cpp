@@ -116,6 +116,7 @@ TEST(ProgramMain, HelpAndVersionWithoutTheTerminal) {
     EXPECT_EQ(run({"qfdemo", "--help"}, out), 0);
     EXPECT_NE(out.find("qfdemo: a demonstration"), std::string::npos);
     EXPECT_NE(out.find("Keys: F1 starts."), std::string::npos);
+    EXPECT_NE(out.find("Linux console"), std::string::npos);
     EXPECT_EQ(run({"qfdemo"}, out), -1);
     EXPECT_EQ(run({"qfdemo", "other"}, out), -1);
     EXPECT_EQ(out, "");

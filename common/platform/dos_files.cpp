@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "common/platform/runtime_error.h"
 
@@ -237,16 +238,33 @@ void Spool(const std::string& text, const std::string& location) {
     if (!SpoolOnce(RequireSpooler(location), text)) throw RuntimeError(kDeviceWriteFault, location);
 }
 
+// A device or pipe named by its host path is written directly; there is nothing to replace.
+int WriteInPlace(const std::string& target, const Bytes& contents) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return DosErrorFromErrno(errno, true);
+    int error = WriteAll(fd, contents.data(), contents.size()) ? 0 : errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    return error == 0 ? 0 : DosErrorFromErrno(error, true);
+}
+
 // Writes the file through a temporary beside it; returns 0 or the DOS error number.
 int ReplaceHostFile(const std::string& dosName, const Bytes& contents) {
-    const HostLocation where = LocateFile(dosName);
+    HostLocation where = LocateFile(dosName);
     if (where.file.empty()) return kPathNotFound;
-    const std::string target = JoinPath(where.dir, where.file);
+    std::string target = JoinPath(where.dir, where.file);
 
     mode_t mode = 0;
     struct stat existing {};
     if (::stat(target.c_str(), &existing) == 0) {
         if (S_ISDIR(existing.st_mode)) return kAccessDenied;
+        if (!S_ISREG(existing.st_mode)) return WriteInPlace(target, contents);
+        // A link is followed: the file it names is replaced, the link stays.
+        if (std::unique_ptr<char, decltype(&std::free)> real(::realpath(target.c_str(), nullptr), &std::free); real) {
+            target = real.get();
+            const std::size_t slash = target.rfind('/');
+            where.dir = slash == 0 ? "/" : target.substr(0, slash);
+            where.file = target.substr(slash + 1);
+        }
         // A file with no write permission at all is read-only, even to root.
         if ((existing.st_mode & 0222) == 0) return kAccessDenied;
         mode = existing.st_mode & 07777;
@@ -258,7 +276,8 @@ int ReplaceHostFile(const std::string& dosName, const Bytes& contents) {
 
     std::string temporary = JoinPath(where.dir, "." + where.file + ".XXXXXX");
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return DosErrorFromErrno(errno, true);
+    // Creating beside the target fails with ENOENT only when its directory is missing.
+    if (fd < 0) return errno == ENOENT ? kPathNotFound : DosErrorFromErrno(errno, true);
 
     int error = 0;
     if (!WriteAll(fd, contents.data(), contents.size()) || ::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)

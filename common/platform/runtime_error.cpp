@@ -1,6 +1,6 @@
-#include <cerrno>
-
 #include "common/platform/runtime_error.h"
+
+#include <cerrno>
 
 namespace qf {
 

@@ -56,9 +56,9 @@ TEST(CompilerFrontScreen, ShowsTitleLabelsAndValues) {
     const VideoBuffer& v = console.video();
     EXPECT_EQ(RowText(v, 2, 32, 45), "qFORM COMPILER");
     EXPECT_EQ(RowText(v, 3, 28, 50), "Create Systems Programs");
-    EXPECT_EQ(RowText(v, 6, 3, 24), "System:  ORDERS        ");
-    EXPECT_EQ(RowText(v, 8, 3, 37), "Replace Database:  N (If one exists)");
-    EXPECT_EQ(RowText(v, 10, 3, 16), "Menu:  QFMM    ");
+    EXPECT_EQ(RowText(v, 6, 3, 24), "System: ORDERS        ");
+    EXPECT_EQ(RowText(v, 8, 3, 37), "Replace Database: N (If one exists)");
+    EXPECT_EQ(RowText(v, 10, 3, 16), "Menu: QFMM    ");
     EXPECT_EQ(RowText(v, 12, 3, 47), "Ver:  DB3+     (Must be DB3+, DB3, or CLIPPER");
     EXPECT_EQ(RowText(v, 18, 24, 55), "PRESS F1 TO COMPILE, F10 TO QUIT");
     EXPECT_EQ(v.at(2, 32).attribute, 0x0A);

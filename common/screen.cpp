@@ -12,11 +12,14 @@ void Screen::CheckDisplay() {
         console_.writeOutsideScreen("Unknown monitor mode\n");
         throw ProgramExit{0};
     }
-    if (found.type == DisplayType::Colour40 || found.columns < kScreenColumns || found.rows < kScreenRows) {
+    const bool tooSmall = found.columns < kScreenColumns || found.rows < kScreenRows;
+    if (found.type == DisplayType::Colour40 || tooSmall) {
         console_.writeOutsideScreen("Must be in 80 column mode\n");
         console_.writeOutsideScreen("Type \"MODE C080\" at prompt\n");
-        console_.writeOutsideScreen("The terminal is " + std::to_string(found.columns) + " x " +
-                                    std::to_string(found.rows) + "; qFORM needs at least 80 x 25.\n");
+        // Only a real size shortfall gets the size line; it would be noise otherwise.
+        if (tooSmall)
+            console_.writeOutsideScreen("The terminal is " + std::to_string(found.columns) + " x " +
+                                        std::to_string(found.rows) + "; qFORM needs at least 80 x 25.\n");
         throw ProgramExit{0};
     }
     videoSegment_ = found.type == DisplayType::Mono80 ? 0xB000 : 0xB800;
@@ -116,7 +119,13 @@ std::string Screen::ReadLine(int maxLength, std::uint8_t attribute) {
         if (key.character == 0x08) {
             if (line.empty()) continue;
             line.pop_back();
-            if (v.cursorColumn > 1) --v.cursorColumn;
+            // A line that wrapped is taken back across the row boundary.
+            if (v.cursorColumn > 1) {
+                --v.cursorColumn;
+            } else if (v.cursorRow > 1) {
+                --v.cursorRow;
+                v.cursorColumn = kScreenColumns;
+            }
             v.at(v.cursorRow, v.cursorColumn) = Cell{' ', attribute};
             continue;
         }

@@ -18,6 +18,10 @@ using Bytes = std::vector<std::uint8_t>;
 // "C:\SCREENS\A.SCR" -> "/SCREENS/A.SCR", "B:SALES" -> "SALES", "  X  " -> "X".
 std::string HostPath(const std::string& dosName);
 
+// The DOS name as a user reads it in a message: blanks around each component dropped,
+// "\" between components ("\   ORDERS.SPM" -> "\ORDERS.SPM").
+std::string DosDisplayName(const std::string& dosName);
+
 enum class Device { None, Printer, Console, Null };
 // PRN, LPT1-LPT3, CON, NUL and the empty name, any case, with or without ":" or an
 // extension ("PRN.TXT"); Device::None for an ordinary file name.

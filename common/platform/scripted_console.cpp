@@ -73,7 +73,11 @@ std::vector<ScriptedKey> ParseKeyScript(const std::string& script) {
         std::string name = script.substr(i + 1, close - i - 1);
         i = close;
         if (name.compare(0, 5, "wait ") == 0) {
-            pendingDelay += std::stol(name.substr(5));
+            const std::string digits = name.substr(5);
+            if (digits.empty() || digits.size() > 9 ||
+                digits.find_first_not_of("0123456789") != std::string::npos)
+                throw std::invalid_argument("bad wait in key script: {" + name + "}");
+            pendingDelay += std::stol(digits);
             continue;
         }
         keys.push_back({ParseNamedKey(name), pendingDelay});

@@ -1,0 +1,178 @@
+#include "compiler/program_writer.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "common/text_util.h"
+
+namespace qf {
+
+namespace {
+
+const std::string kLineEnd = "\r\n";
+
+std::string Cut(std::string text, std::size_t limit) {
+    if (text.size() > limit) text.resize(limit);
+    return text;
+}
+
+std::string Number(int value) { return std::to_string(value); }
+
+// The template's lines: a first line that is empty (right after R"( ) and a last line
+// of blanks only (before )" ) are not lines of the template.
+std::vector<std::string_view> TemplateLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    if (lines.size() > 1 && lines.front().empty()) lines.erase(lines.begin());
+    if (lines.size() > 1 && lines.back().find_first_not_of(' ') == std::string_view::npos)
+        lines.pop_back();
+    return lines;
+}
+
+std::string Substitute(const TemplateVars& vars, std::string_view line) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        const std::size_t open = line.find('$', at);
+        if (open == std::string_view::npos) {
+            out.append(line.substr(at));
+            break;
+        }
+        out.append(line.substr(at, open - at));
+        const std::size_t close = line.find('$', open + 1);
+        if (close == std::string_view::npos)
+            throw TemplateError("unclosed $ in template line: " + std::string(line));
+        const std::string_view name = line.substr(open + 1, close - open - 1);
+        if (name.empty()) {
+            out.push_back('$');
+        } else {
+            const auto value = vars.find(name);
+            if (value == vars.end())
+                throw TemplateError("template value $" + std::string(name) + "$ not given");
+            out.append(value->second);
+        }
+        at = close + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+FieldItem BuildFieldItem(const FieldDef& field) {
+    FieldItem item;
+    const bool shownOnly = field.origin == "D" || field.origin == "C";
+    item.position = "@" + Number(field.row - 1) + "," + Number(field.column - 1);
+    item.word = shownOnly ? "SAY" : "GET";
+    item.name = Trim(field.fieldName);
+    const std::string picture = Trim(field.picture);
+    if (!picture.empty()) item.picture = Cut("PICTURE \"" + picture + "\"", kWorkText);
+    if (!shownOnly) {
+        const std::string low = Trim(field.lowValue);
+        const std::string high = Trim(field.highValue);
+        // A high value alone gets an open low bound, "RANGE ,100", which dBASE reads as
+        // "no lower limit".
+        if (field.fieldType == "N" && (!low.empty() || !high.empty())) {
+            item.range = " RANGE " + low + "," + high;
+        } else if (field.fieldType == "D" && (!low.empty() || !high.empty())) {
+            item.range = " RANGE ";
+            if (!low.empty()) item.range += "CTOD(\"" + low + "\")";
+            item.range += ",";
+            if (!high.empty()) item.range += " CTOD(\"" + high + "\")";
+        }
+        item.range = Cut(item.range, kWorkText);
+    }
+    return item;
+}
+
+ProgramWriter::ProgramWriter(const Compilation& compilation) : compilation_(compilation) {}
+
+ProgramWriter::~ProgramWriter() = default;
+
+void ProgramWriter::Attach(std::unique_ptr<TextOutput> output) {
+    if (output_) Close();
+    output_ = std::move(output);
+}
+
+void ProgramWriter::Close() {
+    if (!output_) return;
+    std::unique_ptr<TextOutput> output = std::move(output_);
+    output->close();
+}
+
+void ProgramWriter::EmitLine(const std::string& text) {
+    const std::string indent(static_cast<std::size_t>(std::clamp(indentation_, 0, 80)), ' ');
+    output_->write(indent + Cut(text, kMaxLineText) + kLineEnd);
+    ++lineCount_;
+}
+
+void ProgramWriter::Emit(const TemplateVars& vars, std::string_view text) {
+    EmitTemplate(vars, text, kMaxLineText);
+}
+
+void ProgramWriter::EmitWorkText(const TemplateVars& vars, std::string_view text) {
+    EmitTemplate(vars, text, kWorkText);
+}
+
+void ProgramWriter::EmitTemplate(const TemplateVars& vars, std::string_view text, std::size_t limit) {
+    const std::vector<std::string_view> lines = TemplateLines(text);
+    std::size_t common = std::string_view::npos;
+    for (std::string_view line : lines) {
+        const std::size_t blanks = line.find_first_not_of(' ');
+        if (blanks != std::string_view::npos) common = std::min(common, blanks);
+    }
+    for (std::string_view line : lines) {
+        const std::size_t blanks = std::min(line.find_first_not_of(' '), line.size());
+        const std::size_t own = blanks > common ? blanks - common : 0;
+        const int level = indentation_;
+        indentation_ += static_cast<int>(own);
+        EmitLine(Cut(Substitute(vars, line.substr(blanks)), limit));
+        indentation_ = level;
+    }
+}
+
+void ProgramWriter::EmitComment(const std::string& text) {
+    EmitLine("*");
+    EmitLine("* " + text);
+    EmitLine("*");
+}
+
+void ProgramWriter::EmitHeader(const std::string& moduleText, const std::string& description) {
+    const SystemDef& system = compilation_.system;
+    const std::string stars(80, '*');
+    EmitLine(stars);
+    EmitComment("System             : " + system.systemName.str());
+    EmitComment("System Description : " + system.systemDescription.str());
+    EmitComment("Module             : " + moduleText);
+    EmitComment("Module Description : " + description);
+    EmitComment("Written by         : " + system.programmerName.str());
+    EmitComment("Copyright (c) " + system.copyrightDate.str() + " by " + system.copyrightHolder.str());
+    EmitLine(stars);
+}
+
+void ProgramWriter::BeginModule(const std::string& code) {
+    Report("Creating " + compilation_.bareName + "." + code + " ");
+    EmitLine("PROCEDURE " + code);
+    ResetLineCount();
+}
+
+void ProgramWriter::EndModule() {
+    for (int i = 0; i < 3; ++i) EmitLine("");
+    ReportLineCount();
+}
+
+void ProgramWriter::ReportLineCount() {
+    Report(PadLeft(IntToStr(lineCount_), 4) + " lines.\n");
+    totalLines_ = static_cast<std::int16_t>(totalLines_ + lineCount_);
+}
+
+void ProgramWriter::Report(const std::string& text) const {
+    if (compilation_.report) compilation_.report(text);
+}
+
+}  // namespace qf

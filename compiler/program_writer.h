@@ -1,0 +1,111 @@
+#pragma once
+// The program-text writer: every line of generated dBASE text passes through here. It
+// owns the open program file, the indentation, the line counts, the comment block and
+// module header, the PROCEDURE start and end with their report lines, and the builder
+// of a field's @ SAY/GET pieces.
+//
+// Generated text is written as templates that read like their output:
+//
+//     w.Emit({{"index", index}}, R"(
+//     IF .NOT. File("$index$.NDX")
+//        @24,0 SAY SPACE(78)
+//     ENDIF
+//     )");
+//
+// Every template line is exactly one output line. The indentation common to the
+// template's lines is the C++ source's and is removed; what is left in front of a line
+// is put there by the writer, on top of its own level. $name$ is replaced by the value
+// of name (never rescanned), $$ is one "$"; a name without a value is a hard error.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/defstore.h"
+#include "common/platform/dos_files.h"
+#include "compiler/compilation.h"
+
+namespace qf {
+
+using TemplateVars = std::map<std::string, std::string, std::less<>>;
+
+// Longest text EmitLine writes after the indentation, and the work text in which most
+// generator lines are assembled.
+inline constexpr std::size_t kMaxLineText = 255;
+inline constexpr std::size_t kWorkText = 80;
+inline constexpr int kIndentStep = 3;
+
+// Thrown for a template that names a value it was not given, or is malformed.
+class TemplateError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+// The five pieces of an @ command for one field.
+struct FieldItem {
+    std::string position;  // "@5,10": row and column counted from 0
+    std::string word;      // "SAY" for Display and Calc fields, otherwise "GET"
+    std::string name;      // trimmed field name
+    std::string picture;   // PICTURE "..." with the trimmed picture, or empty
+    std::string range;     // " RANGE 1,100" for N and D file fields, or empty
+};
+FieldItem BuildFieldItem(const FieldDef& field);
+
+class ProgramWriter {
+public:
+    // The lifetime of `compilation` must exceed that of the writer.
+    explicit ProgramWriter(const Compilation& compilation);
+    ~ProgramWriter();
+
+    // Creates (replaces) the program file; text is committed by Close.
+    void Create(const std::string& dosName);
+    // Writes to an output the caller opened (tests, devices).
+    void Attach(std::unique_ptr<TextOutput> output);
+    void Close();
+    bool isOpen() const { return output_ != nullptr; }
+
+    // Indentation (at most 80 blanks), the text (cut at 255), CR LF; counts one line.
+    void EmitLine(const std::string& text);
+    void IndentIn() { indentation_ += kIndentStep; }
+    void IndentOut() { indentation_ -= kIndentStep; }
+    int indentation() const { return indentation_; }
+
+    // A template as described above.
+    void Emit(const TemplateVars& vars, std::string_view text);
+    void Emit(std::string_view text) { Emit({}, text); }
+    // The same, each line assembled in an 80-character work text (cut at 80).
+    void EmitWorkText(const TemplateVars& vars, std::string_view text);
+
+    // "*", "* " + text, "*".
+    void EmitComment(const std::string& text);
+    // The 20-line module header block.
+    void EmitHeader(const std::string& moduleText, const std::string& description);
+    // Reports "Creating NAME.CODE " and emits the PROCEDURE line, which is not counted.
+    void BeginModule(const std::string& code);
+    // Three empty lines, then the count on the report line; adds it to the total.
+    void EndModule();
+
+    // The main program counts its own lines: reset at its start, reported at its end.
+    void ResetLineCount() { lineCount_ = 0; }
+    // Reports the count right-aligned in 4, " lines." and a line end; adds it to the total.
+    void ReportLineCount();
+    std::int16_t lineCount() const { return lineCount_; }
+    std::int16_t totalLines() const { return totalLines_; }
+
+    // A screen line of the compiler's report (no line end unless the text has one).
+    void Report(const std::string& text) const;
+
+    const Compilation& compilation() const { return compilation_; }
+
+private:
+    void EmitTemplate(const TemplateVars& vars, std::string_view text, std::size_t limit);
+
+    const Compilation& compilation_;
+    std::unique_ptr<TextOutput> output_;
+    int indentation_ = 0;
+    std::int16_t lineCount_ = 0;
+    std::int16_t totalLines_ = 0;
+};
+
+}  // namespace qf

@@ -1,0 +1,355 @@
+#include "common/platform/dos_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "common/platform/runtime_error.h"
+#include "tests/support/scratch_dir.h"
+
+namespace qf {
+namespace {
+
+using testing::ScratchDir;
+namespace fs = std::filesystem;
+
+Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// Runs `action` and returns the RuntimeError it throws (number 0 when it throws none).
+template <class Action>
+RuntimeError ErrorOf(Action action) {
+    try {
+        action();
+    } catch (const RuntimeError& error) {
+        return error;
+    }
+    return RuntimeError(0, "nothing thrown");
+}
+
+struct NameCase {
+    std::string dos;
+    std::string host;
+};
+
+TEST(HostPath, TranslatesDosNames) {
+    ScratchDir dir;
+    const std::string blanks31(31, ' ');
+    const NameCase cases[] = {
+        {"C:\\SCREENS\\", "/SCREENS/"},
+        {"B:SALES", "SALES"},
+        {"b:sales", "sales"},
+        {"  X  ", "X"},
+        {"\\" + blanks31 + "ORDERS.SPM", "/ORDERS.SPM"},
+        {std::string(32, ' ') + "ORDERS.SPM", "ORDERS.SPM"},
+        {"SUB\\ ORDERS.SCR ", "SUB/ORDERS.SCR"},
+        {"SUB/INNER\\A.B", "SUB/INNER/A.B"},
+        {"SUB\\\\A", "SUB/A"},
+        {"C:\\", "/"},
+        {"C:", ""},
+        {"", ""},
+        {"MY FILE.TXT", "MY FILE.TXT"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HostPath(c.dos), c.host) << "DOS name [" << c.dos << "]";
+}
+
+TEST(HostPath, FindsExistingFilesInAnyCase) {
+    ScratchDir dir;
+    fs::create_directories("Screens/Old");
+    ScratchDir::Write("Screens/ORDERS.Spr", "text");
+    EXPECT_EQ(HostPath("SCREENS\\orders.spr"), "Screens/ORDERS.Spr");
+    EXPECT_EQ(HostPath("screens\\OLD\\NEW.SCR"), "Screens/Old/NEW.SCR");  // new file: spelling kept
+    ASSERT_TRUE(ReadFileBytes("C:SCREENS\\ORDERS.SPR").has_value());
+    EXPECT_EQ(*ReadFileBytes("screens/Orders.SPR"), BytesOf("text"));
+    EXPECT_TRUE(FileExists("SCREENS\\ORDERS.SPR"));
+    EXPECT_FALSE(FileExists("SCREENS"));  // a directory is not a file
+}
+
+TEST(HostPath, PrefersTheExactSpelling) {
+    ScratchDir dir;
+    ScratchDir::Write("a.txt", "lower");
+    ScratchDir::Write("A.TXT", "upper");
+    EXPECT_EQ(HostPath("a.txt"), "a.txt");
+    EXPECT_EQ(HostPath("A.TXT"), "A.TXT");
+    EXPECT_EQ(HostPath("a.TXT"), "A.TXT");  // no exact match: the first in name order
+}
+
+TEST(DosDisplayName, DropsTheBlanksAroundComponents) {
+    EXPECT_EQ(DosDisplayName("\\" + std::string(31, ' ') + "ORDERS.SPM"), "\\ORDERS.SPM");
+    EXPECT_EQ(DosDisplayName(std::string(32, ' ') + "ORDERS.FLD"), "ORDERS.FLD");
+    EXPECT_EQ(DosDisplayName("C:\\SCREENS\\ A.SCR"), "C:\\SCREENS\\A.SCR");
+}
+
+TEST(DeviceOf, RecognisesDeviceNames) {
+    const std::pair<std::string, Device> cases[] = {
+        {"PRN", Device::Printer},   {"prn:", Device::Printer},    {"LPT1", Device::Printer},
+        {"lpt2:", Device::Printer}, {"LPT3.TXT", Device::Printer}, {"C:\\OUT\\LPT1", Device::Printer},
+        {"CON", Device::Console},   {"con:", Device::Console},    {"", Device::Console},
+        {"   ", Device::Console},   {"NUL", Device::Null},        {"nul.dat", Device::Null},
+        {"LPT4", Device::None},     {"PRNX", Device::None},       {"ORDERS.SCR", Device::None},
+        {"CONFIG.SYS", Device::None},
+    };
+    for (const auto& [name, device] : cases) EXPECT_EQ(DeviceOf(name), device) << "name [" << name << "]";
+}
+
+TEST(Devices, NulDiscardsAndConGoesToTheConsoleWriter) {
+    ScratchDir dir;
+    auto nul = OpenTextOutput("NUL", "write NUL");
+    nul->write("gone");
+    nul->close();
+    std::string shown;
+    auto con = OpenTextOutput("CON:", "write CON", [&](const std::string& text) { shown += text; });
+    con->write("Hello ");
+    con->write("world");
+    con->close();
+    EXPECT_EQ(shown, "Hello world");
+    ReplaceFile("NUL", BytesOf("x"), "write NUL");
+    EXPECT_EQ(ReadFileBytes("NUL"), Bytes{});
+    EXPECT_TRUE(ScratchDir::Entries().empty());
+}
+
+// PATH pointing at a directory of our own, restored afterwards.
+class SpoolerPath {
+public:
+    explicit SpoolerPath(const std::string& dir) {
+        if (const char* old = std::getenv("PATH")) saved_ = old;
+        ::setenv("PATH", dir.c_str(), 1);
+    }
+    ~SpoolerPath() { ::setenv("PATH", saved_.c_str(), 1); }
+
+private:
+    std::string saved_;
+};
+
+void WriteScript(const std::string& path, const std::string& body) {
+    ScratchDir::Write(path, "#!/bin/sh\n" + body + "\n");
+    fs::permissions(path, fs::perms::owner_all);
+}
+
+TEST(Devices, PrinterOutputIsPipedToTheSpooler) {
+    ScratchDir dir;
+    fs::create_directory("bin");
+    const std::string printed = (dir.path() / "printed").string();
+    WriteScript("bin/lpr", "exec /bin/cat > '" + printed + "'");
+    SpoolerPath path((dir.path() / "bin").string());
+    auto printer = OpenTextOutput("LPT1", "write LPT1");
+    printer->write("Page 1\r\n");
+    printer->write("\x0C");
+    printer->close();
+    EXPECT_EQ(ScratchDir::Read(printed), "Page 1\r\n\x0C");
+    ReplaceFile("PRN", BytesOf("raw"), "write PRN");
+    EXPECT_EQ(ScratchDir::Read(printed), "raw");
+}
+
+TEST(Devices, PrinterWithoutSpoolerCannotBeOpened) {
+    ScratchDir dir;
+    fs::create_directory("empty");
+    SpoolerPath path((dir.path() / "empty").string());
+    const RuntimeError error = ErrorOf([] { OpenTextOutput("LPT1:", "write LPT1:"); });
+    EXPECT_NE(error.number(), 0);
+    EXPECT_EQ(error.location(), "write LPT1:");
+    EXPECT_NE(ErrorOf([] { ReplaceFile("prn", BytesOf("x"), "write PRN"); }).number(), 0);
+}
+
+TEST(Devices, RefusingSpoolerIsAnError) {
+    ScratchDir dir;
+    fs::create_directory("bin");
+    WriteScript("bin/lp", "exit 1");
+    SpoolerPath path((dir.path() / "bin").string());
+    auto printer = OpenTextOutput("PRN", "write PRN");
+    printer->write("text");
+    EXPECT_NE(ErrorOf([&] { printer->close(); }).number(), 0);
+}
+
+TEST(ReplaceFile, ReplacesTheWholeFileAndLeavesNoTemporary) {
+    ScratchDir dir;
+    ScratchDir::Write("Orders.Scr", std::string(5000, 'o'));
+    fs::permissions("Orders.Scr", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ReplaceFile("ORDERS.SCR", BytesOf("new"), "write ORDERS.SCR");
+    EXPECT_EQ(ScratchDir::Read("Orders.Scr"), "new");
+    EXPECT_EQ(ScratchDir::Entries(), std::vector<std::string>{"Orders.Scr"});
+    EXPECT_EQ(fs::status("Orders.Scr").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ReplaceFile("NEW.SCR", {}, "write NEW.SCR");
+    EXPECT_EQ(fs::file_size("NEW.SCR"), 0u);
+}
+
+TEST(ReplaceFile, ReplacesTheFileALinkNames) {
+    ScratchDir dir;
+    fs::create_directory("real");
+    ScratchDir::Write("real/A.FLD", "old");
+    fs::create_symlink("real/A.FLD", "A.FLD");
+    ReplaceFile("A.FLD", BytesOf("new"), "write A.FLD");
+    EXPECT_TRUE(fs::is_symlink("A.FLD"));
+    EXPECT_EQ(ScratchDir::Read("real/A.FLD"), "new");
+    EXPECT_EQ(ScratchDir::Entries("real"), std::vector<std::string>{"A.FLD"});
+}
+
+struct FailureCase {
+    const char* what;
+    std::string name;
+    int number;
+};
+
+TEST(ReplaceFile, FailuresKeepTheOldFileAndNameTheError) {
+    ScratchDir dir;
+    ScratchDir::Write("plain", "file");
+    ScratchDir::Write("LOCKED.SCR", "old");
+    fs::permissions("LOCKED.SCR", fs::perms::owner_read | fs::perms::group_read);
+    fs::create_directory("ORDERS.SPM");
+    const FailureCase cases[] = {
+        {"missing directory", "NODIR\\ORDERS.SCR", kPathNotFound},
+        {"through a regular file", "plain\\x", kPathNotFound},
+        {"read-only file", "locked.scr", kAccessDenied},
+        {"a directory in the way", "orders.spm", kAccessDenied},
+        {"no name at all", "   ", kPathNotFound},
+    };
+    for (const auto& c : cases) {
+        const RuntimeError error = ErrorOf([&] { ReplaceFile(c.name, BytesOf("new"), "write " + c.name); });
+        EXPECT_EQ(error.number(), c.number) << c.what;
+        EXPECT_EQ(error.report(), "Runtime error " + std::to_string(c.number) + " at write " + c.name + ".") << c.what;
+        EXPECT_FALSE(TryReplaceFile(c.name, BytesOf("new"))) << c.what;
+    }
+    EXPECT_EQ(ScratchDir::Read("LOCKED.SCR"), "old");
+    EXPECT_EQ(ScratchDir::Read("plain"), "file");
+    EXPECT_EQ(ScratchDir::Entries(), (std::vector<std::string>{"LOCKED.SCR", "ORDERS.SPM", "plain"}));
+}
+
+TEST(ReplaceFile, ReadOnlyDirectoryKeepsTheOldFile) {
+    ScratchDir dir;
+    fs::create_directory("ro");
+    ScratchDir::Write("ro/A.SCR", "old");
+    fs::permissions("ro", fs::perms::owner_read | fs::perms::owner_exec);
+    // Root ignores permission bits; a read-only bind mount stops it all the same.
+    bool mounted = false;
+    if (::geteuid() == 0) {
+        mounted = ::mount("ro", "ro", nullptr, MS_BIND, nullptr) == 0;
+        if (mounted && ::mount(nullptr, "ro", nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+            ::umount("ro");
+            mounted = false;
+        }
+        if (!mounted) GTEST_SKIP() << "root writes into read-only directories and cannot mount";
+    }
+    const RuntimeError error = ErrorOf([] { ReplaceFile("RO\\A.SCR", BytesOf("new"), "write A.SCR"); });
+    if (mounted) ::umount("ro");
+    EXPECT_EQ(error.number(), kAccessDenied);
+    EXPECT_EQ(ScratchDir::Read("ro/A.SCR"), "old");
+    EXPECT_EQ(ScratchDir::Entries("ro"), std::vector<std::string>{"A.SCR"});
+}
+
+TEST(ReplaceFile, FullDiskKeepsTheOldFile) {
+    ScratchDir dir;
+    fs::create_directory("small");
+    if (::mount("qftest", "small", "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a small tmpfs";
+    struct Unmount {
+        ~Unmount() { ::umount("small"); }
+    } unmount;
+    ScratchDir::Write("small/BIG.SCR", "old");
+    const RuntimeError error = ErrorOf([] { ReplaceFile("SMALL\\BIG.SCR", Bytes(1 << 20, 'x'), "write BIG.SCR"); });
+    EXPECT_EQ(error.number(), kDiskWriteError);
+    EXPECT_EQ(ScratchDir::Read("small/BIG.SCR"), "old");
+    EXPECT_EQ(ScratchDir::Entries("small"), std::vector<std::string>{"BIG.SCR"});
+}
+
+TEST(ReplaceFile, WriteFailureOfADeviceIsDiskFull) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    EXPECT_EQ(ErrorOf([] { ReplaceFile("/dev/full", BytesOf("x"), "write FULL"); }).number(), kDiskWriteError);
+    auto output = OpenTextOutput("\\dev\\full", "write FULL");
+    output->write("text");
+    EXPECT_EQ(ErrorOf([&] { output->close(); }).number(), kDiskWriteError);
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+TEST(OpenTextOutput, FileIsCommittedOnlyOnClose) {
+    ScratchDir dir;
+    ScratchDir::Write("MANUAL.TXT", "old");
+    {
+        auto output = OpenTextOutput("manual.txt", "write MANUAL.TXT");
+        output->write("new text");
+        EXPECT_EQ(ScratchDir::Read("MANUAL.TXT"), "old");
+    }  // dropped without close: the old file stays
+    EXPECT_EQ(ScratchDir::Read("MANUAL.TXT"), "old");
+    auto output = OpenTextOutput("manual.txt", "write MANUAL.TXT");
+    output->write("new ");
+    output->write("text");
+    output->close();
+    EXPECT_EQ(ScratchDir::Read("MANUAL.TXT"), "new text");
+    auto missing = OpenTextOutput("NODIR\\OUT.TXT", "write OUT.TXT");
+    missing->write("x");
+    EXPECT_EQ(ErrorOf([&] { missing->close(); }).number(), kPathNotFound);
+}
+
+TEST(Files, ReadDeleteAndExistence) {
+    ScratchDir dir;
+    ScratchDir::Write("Data.Bin", std::string("a\0b", 3));
+    EXPECT_EQ(ReadFileBytes("DATA.BIN"), BytesOf(std::string("a\0b", 3)));
+    EXPECT_FALSE(ReadFileBytes("MISSING.BIN").has_value());
+    fs::create_directory("Dir");
+    EXPECT_FALSE(ReadFileBytes("DIR").has_value());
+    EXPECT_TRUE(DeleteFile("data.bin"));
+    EXPECT_FALSE(FileExists("DATA.BIN"));
+    EXPECT_FALSE(DeleteFile("data.bin"));
+    EXPECT_FALSE(DeleteFile("DIR"));
+}
+
+TEST(FindFiles, MatchesWildcardsInAnyCase) {
+    ScratchDir dir;
+    for (const char* name : {"b.scr", "A.SCR", "C.TXT", "NOEXT", "AB.SCR", ".hidden.scr"}) ScratchDir::Write(name, "");
+    fs::create_directory("D.SCR");
+    fs::create_directory("Sub");
+    ScratchDir::Write("Sub/Z.Scr", "");
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"*.SCR", {"A.SCR", "AB.SCR", "b.scr"}},
+        {"*.*", {"A.SCR", "AB.SCR", "b.scr", "C.TXT", "NOEXT"}},
+        {"?.scr", {"A.SCR", "b.scr"}},
+        {"A*", {"A.SCR", "AB.SCR"}},
+        {"NOEXT.*", {"NOEXT"}},
+        {"C:SUB\\*.SCR", {"Z.Scr"}},
+        {"NONE\\*.*", {}},
+        {"*.DAT", {}},
+    };
+    for (const auto& [pattern, names] : cases) EXPECT_EQ(FindFiles(pattern), names) << "pattern " << pattern;
+}
+
+TEST(ResolveProgram, FindsTheExecutableForADosName) {
+    ScratchDir dir;
+    fs::create_directories("Bin");
+    fs::create_directories("other");
+    WriteScript("Bin/qform", "exit 0");
+    WriteScript("Bin/QFDOC.EXE", "exit 0");
+    ScratchDir::Write("Bin/qfcomp", "not executable");
+    const std::string bin = (dir.path() / "Bin").string();
+    const std::string blanks31(31, ' ');
+    struct Case {
+        std::string program;
+        std::string fallback;
+        std::string found;
+    } cases[] = {
+        {"BIN\\QFORM.EXE", "", "Bin/qform"},
+        {"bin\\qfdoc.exe", "", "Bin/QFDOC.EXE"},
+        {"BIN\\QFCOMP.EXE", "", ""},
+        {"QFORM.EXE", bin, bin + "/qform"},
+        {std::string(32, ' ') + "QFORM.EXE", bin, bin + "/qform"},
+        {"\\" + blanks31 + "QFORM.EXE", bin, bin + "/qform"},
+        {"C:\\QFORM.COM", bin, bin + "/qform"},
+        {"OTHER\\QFORM.EXE", bin, ""},
+        {"QFCONV.EXE", bin, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ResolveProgram(c.program, c.fallback), c.found) << c.program;
+    fs::copy_file("Bin/qform", "qform");
+    fs::permissions("qform", fs::perms::owner_all);
+    EXPECT_EQ(ResolveProgram("QFORM.EXE", bin), "./qform");  // the current directory comes first
+}
+
+TEST(OwnExecutableDir, IsTheDirectoryOfThisProgram) {
+    const std::string dir = OwnExecutableDir();
+    ASSERT_FALSE(dir.empty());
+    EXPECT_EQ(dir.front(), '/');
+    EXPECT_EQ(fs::path(dir), fs::canonical("/proc/self/exe").parent_path());
+}
+
+}  // namespace
+}  // namespace qf

@@ -1,0 +1,45 @@
+#include "common/text_util.h"
+
+#include <gtest/gtest.h>
+
+namespace qf {
+namespace {
+
+std::tm Date(int year, int month, int day) {
+    std::tm date{};
+    date.tm_year = year - 1900;
+    date.tm_mon = month - 1;
+    date.tm_mday = day;
+    return date;
+}
+
+TEST(TodayText, MonthDayAndYearSince1900) {
+    EXPECT_EQ(TodayText(Date(1987, 3, 7)), "03/07/87");
+    EXPECT_EQ(TodayText(Date(1905, 12, 25)), "12/25/5");
+    EXPECT_EQ(TodayText(Date(2003, 1, 2)), "01/02/10");  // 103 cut to eight characters
+    EXPECT_EQ(TodayText(Date(1999, 10, 31)), "10/31/99");
+}
+
+TEST(IntToStr, SignedSixteenBit) {
+    EXPECT_EQ(IntToStr(-32768), "-32768");
+    EXPECT_EQ(IntToStr(32767), "32767");
+    EXPECT_EQ(IntToStr(0), "0");
+    EXPECT_EQ(IntToStr(-5), "-5");
+}
+
+TEST(Trim, OnlyBlanksAtBothEnds) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"  AB C  ", "AB C"}, {"", ""}, {"     ", ""}, {"\tA ", "\tA"}, {"X", "X"},
+        {std::string(79, ' ') + "AB", "A"},  // cut to 80 characters first
+    };
+    for (const auto& [text, trimmed] : cases) EXPECT_EQ(Trim(text), trimmed) << "[" << text << "]";
+}
+
+TEST(Replicate, ZeroToEighty) {
+    EXPECT_EQ(Replicate(0, '-'), "");
+    EXPECT_EQ(Replicate(80, '-'), std::string(80, '-'));
+    EXPECT_EQ(Replicate(3, '\xCD'), "\xCD\xCD\xCD");
+}
+
+}  // namespace
+}  // namespace qf

@@ -42,38 +42,38 @@ TEST(CompilerBatch, RefusesBadArguments) {
         {""},
     };
     for (const auto& args : cases) {
-        test::WorkDirectory dir;
+        testing::ScratchDir dir;
         test::CopySalesDefinition();
         BatchRun run(args);
         SCOPED_TRACE(run.err.str());
         EXPECT_EQ(run.code, 2);
         EXPECT_EQ(run.err.str().substr(0, 8), "qfcomp: ");
         EXPECT_TRUE(run.out.str().empty());
-        EXPECT_EQ(dir.files(), (std::vector<std::string>{"SALES.FLD", "SALES.SPM"}));
+        EXPECT_EQ(testing::ScratchDir::Entries(), (std::vector<std::string>{"SALES.FLD", "SALES.SPM"}));
     }
 }
 
 TEST(CompilerBatch, MissingDefinitionIsAnError) {
-    test::WorkDirectory dir;
+    testing::ScratchDir dir;
     BatchRun run({"NOSUCH"});
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.err.str().find("NOSUCH"), std::string::npos);
-    EXPECT_TRUE(dir.files().empty());
+    EXPECT_TRUE(testing::ScratchDir::Entries().empty());
 }
 
 TEST(CompilerBatch, SameFilesAndListingAsTheFrontScreen) {
     std::string interactiveListing, prc, dbf;
     {
-        test::WorkDirectory dir;
+        testing::ScratchDir dir;
         test::CopySalesDefinition();
         ScriptedConsole console("SALES{Down}YMAIN{Down}clipper{F1}{Enter}");
         EXPECT_THROW(Compiler(console).Run(), ProgramExit);
         for (const std::string& line : test::ScreenLines(console.video()))
             if (line != "Press any key to continue.....") interactiveListing += line + "\n";
-        prc = test::ReadText("SALES.PRC");
-        dbf = test::ReadText("CUSTOMER.DBF");
+        prc = testing::ScratchDir::Read("SALES.PRC");
+        dbf = testing::ScratchDir::Read("CUSTOMER.DBF");
     }
-    test::WorkDirectory dir;
+    testing::ScratchDir dir;
     test::CopySalesDefinition();
     BatchRun run({"sales", "--replace", "--menu", "main", "--ver", "Clipper"});
     EXPECT_EQ(run.code, 0) << run.err.str();
@@ -85,26 +85,26 @@ TEST(CompilerBatch, SameFilesAndListingAsTheFrontScreen) {
         listing += line + "\n";
     }
     EXPECT_EQ(listing, interactiveListing);
-    EXPECT_EQ(test::ReadText("SALES.PRC"), prc);
-    EXPECT_EQ(WithoutDate(test::ReadText("CUSTOMER.DBF")), WithoutDate(dbf));
+    EXPECT_EQ(testing::ScratchDir::Read("SALES.PRC"), prc);
+    EXPECT_EQ(WithoutDate(testing::ScratchDir::Read("CUSTOMER.DBF")), WithoutDate(dbf));
 }
 
 TEST(CompilerBatch, KeepsAnExistingDatabaseWithoutReplace) {
-    test::WorkDirectory dir;
+    testing::ScratchDir dir;
     test::CopySalesDefinition();
-    test::WriteText("CUSTOMER.DBF", "kept");
-    test::WriteText("CUSTOMER.DBT", "kept memos");
-    test::WriteText("CUSTNO.NDX", "kept index");
+    testing::ScratchDir::Write("CUSTOMER.DBF", "kept");
+    testing::ScratchDir::Write("CUSTOMER.DBT", "kept memos");
+    testing::ScratchDir::Write("CUSTNO.NDX", "kept index");
     BatchRun run({"SALES"});
     EXPECT_EQ(run.code, 0) << run.err.str();
     EXPECT_EQ(run.out.str().substr(0, 51), "Creating database CUSTOMER\nUsing existing database\n");
-    EXPECT_EQ(test::ReadText("CUSTOMER.DBF"), "kept");
-    EXPECT_EQ(test::ReadText("CUSTOMER.DBT"), "kept memos");
-    EXPECT_EQ(test::ReadText("CUSTNO.NDX"), "kept index");
+    EXPECT_EQ(testing::ScratchDir::Read("CUSTOMER.DBF"), "kept");
+    EXPECT_EQ(testing::ScratchDir::Read("CUSTOMER.DBT"), "kept memos");
+    EXPECT_EQ(testing::ScratchDir::Read("CUSTNO.NDX"), "kept index");
 }
 
 TEST(CompilerBatch, Db3WithoutScreenFileFails) {
-    test::WorkDirectory dir;
+    testing::ScratchDir dir;
     test::CopySalesDefinition();
     BatchRun run({"SALES", "--ver", "DB3"});
     EXPECT_EQ(run.code, 1);
@@ -114,7 +114,7 @@ TEST(CompilerBatch, Db3WithoutScreenFileFails) {
 }
 
 TEST(CompilerBatch, OutputPathFromTheParameterFile) {
-    test::WorkDirectory dir;
+    testing::ScratchDir dir;
     test::CopySalesDefinition();
     std::filesystem::create_directory("OUT");
     ParamRecord params;

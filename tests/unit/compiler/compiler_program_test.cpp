@@ -44,7 +44,7 @@ struct ProgramRun {
 };
 
 TEST(CompilerFrontScreen, ShowsTitleLabelsAndValues) {
-    test::WorkDirectory dir;
+    testing::ScratchDir dir;
     ParamRecord params;
     params.lastScreen = "ORDERS";
     WriteParams(params, "ORDERS");
@@ -73,7 +73,7 @@ TEST(CompilerFrontScreen, ShowsTitleLabelsAndValues) {
 }
 
 TEST(CompilerFrontScreen, DefaultsWithoutParameterFile) {
-    test::WorkDirectory dir;
+    testing::ScratchDir dir;
     Dialogue d("SALES{F1}");
     ASSERT_TRUE(d.ended);
     EXPECT_TRUE(d.compiled);
@@ -101,7 +101,7 @@ TEST(CompilerFrontScreen, MovementBetweenEntries) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        test::WorkDirectory dir;
+        testing::ScratchDir dir;
         Dialogue d(c.script);
         ASSERT_TRUE(d.ended);
         EXPECT_EQ(d.compiler.compilation().menuName, c.menu);
@@ -110,7 +110,7 @@ TEST(CompilerFrontScreen, MovementBetweenEntries) {
 }
 
 TEST(CompilerFrontScreen, SystemMustNotBeBlank) {
-    test::WorkDirectory dir;
+    testing::ScratchDir dir;
     // Enter, Down and even F10 on a blank System edit it again.
     Dialogue d("{Enter}{Down}{F10}{Up}AB{F1}");
     ASSERT_TRUE(d.ended);
@@ -125,7 +125,7 @@ TEST(CompilerFrontScreen, SystemMustNotBeBlank) {
 }
 
 TEST(CompilerFrontScreen, ReplaceMustBeYesOrNo) {
-    test::WorkDirectory dir;
+    testing::ScratchDir dir;
     // X and a blank are refused, y is upper-cased and accepted, then Menu is edited.
     Dialogue d("S{Enter}X{Up} {Down}yM9{F1}");
     ASSERT_TRUE(d.ended);
@@ -154,7 +154,7 @@ TEST(CompilerFrontScreen, F1AndF10FromEveryEntry) {
         for (const char* finish : {"{F1}", "{F10}"}) {
             const std::string script = std::string(c.script) + finish;
             SCOPED_TRACE(script);
-            test::WorkDirectory dir;
+            testing::ScratchDir dir;
             Dialogue d(script);
             ASSERT_TRUE(d.ended);
             EXPECT_EQ(d.compiled, std::string(finish) == "{F1}");
@@ -167,16 +167,16 @@ TEST(CompilerFrontScreen, F1AndF10FromEveryEntry) {
 }
 
 TEST(CompilerProgram, F10WritesNothing) {
-    test::WorkDirectory dir;
+    testing::ScratchDir dir;
     test::CopySalesDefinition();
     ProgramRun run("SALES{F10}");
     EXPECT_EQ(run.code, 0);
-    EXPECT_EQ(dir.files(), (std::vector<std::string>{"SALES.FLD", "SALES.SPM"}));
+    EXPECT_EQ(testing::ScratchDir::Entries(), (std::vector<std::string>{"SALES.FLD", "SALES.SPM"}));
     EXPECT_TRUE(ScreenLines(run.console.video()).empty());
 }
 
 TEST(CompilerProgram, ListsEveryFileAndTheTotal) {
-    test::WorkDirectory dir;
+    testing::ScratchDir dir;
     test::CopySalesDefinition();
     ProgramRun run("SALES{F1}{Enter}");
     EXPECT_EQ(run.code, 0);
@@ -207,20 +207,20 @@ TEST(CompilerProgram, ListsEveryFileAndTheTotal) {
 }
 
 TEST(CompilerProgram, DriveInTheName) {
-    test::WorkDirectory dir;
+    testing::ScratchDir dir;
     test::CopySalesDefinition();
     ProgramRun run("B:SALES{F1}{Enter}");
     EXPECT_EQ(run.code, 0);
     const auto lines = ScreenLines(run.console.video());
     ASSERT_GE(lines.size(), 5u);
     EXPECT_EQ(lines[4].substr(0, 19), "Creating SALES.IND ");
-    const std::string prc = test::ReadText("SALES.PRC");
+    const std::string prc = testing::ScratchDir::Read("SALES.PRC");
     EXPECT_NE(prc.find("* Module             : SALES.FMT\r\n"), std::string::npos);
     EXPECT_EQ(prc.find("B:"), std::string::npos);
 }
 
 TEST(CompilerProgram, MissingSystemDefinitionCompilesEveryModule) {
-    test::WorkDirectory dir;
+    testing::ScratchDir dir;
     std::filesystem::copy_file(std::filesystem::path(QF_FIXTURES) / "SALES.FLD", "SALES.FLD");
     ProgramRun run("SALES{F1}{Enter}");
     EXPECT_EQ(run.code, 0);
@@ -228,7 +228,7 @@ TEST(CompilerProgram, MissingSystemDefinitionCompilesEveryModule) {
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0], "Creating database");
     EXPECT_EQ(lines[1], "Building new database .DBF");
-    const std::string prc = test::ReadText("SALES.PRC");
+    const std::string prc = testing::ScratchDir::Read("SALES.PRC");
     for (const char* code : {"FMT", "PUB", "CAL", "INT", "STO", "REP", "REL", "DIS", "FND", "VAL"})
         EXPECT_NE(prc.find(std::string("PROCEDURE ") + code + "\r\n"), std::string::npos) << code;
     EXPECT_NE(prc.find("* System             : \r\n"), std::string::npos);
@@ -236,7 +236,7 @@ TEST(CompilerProgram, MissingSystemDefinitionCompilesEveryModule) {
 }
 
 TEST(CompilerProgram, FlagOneOffStillWritesTheProcedureFile) {
-    test::WorkDirectory dir;
+    testing::ScratchDir dir;
     test::CopySalesDefinition();
     SystemDef system;
     ReadSystem(system, "SALES");
@@ -252,7 +252,7 @@ TEST(CompilerProgram, FlagOneOffStillWritesTheProcedureFile) {
 }
 
 TEST(CompilerProgram, Db3WithoutScreenFileStopsAfterTheProcedures) {
-    test::WorkDirectory dir;
+    testing::ScratchDir dir;
     test::CopySalesDefinition();
     ProgramRun run("SALES{Up}DB3{Del}{F1}");
     EXPECT_EQ(run.code, 0);
@@ -260,11 +260,11 @@ TEST(CompilerProgram, Db3WithoutScreenFileStopsAfterTheProcedures) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "File SALES.SCR missing");
     EXPECT_EQ(run.console.outsideText, "File SALES.SCR missing\n");
-    EXPECT_NE(test::ReadText("SALES.PRC").find("PROCEDURE VAL\r\n"), std::string::npos);
+    EXPECT_NE(testing::ScratchDir::Read("SALES.PRC").find("PROCEDURE VAL\r\n"), std::string::npos);
 }
 
 TEST(CompilerProgram, Db3WithScreenFileWritesTheScreenProcedures) {
-    test::WorkDirectory dir;
+    testing::ScratchDir dir;
     test::CopySalesDefinition();
     ScreenImage image;
     for (int row = 1; row <= 24; ++row)
@@ -272,7 +272,7 @@ TEST(CompilerProgram, Db3WithScreenFileWritesTheScreenProcedures) {
     ASSERT_TRUE(SaveScreenFile("SALES.SCR", image));
     ProgramRun run("SALES{Up}DB3{Del}{Up}MYMENU{F1}{Enter}");
     EXPECT_EQ(run.code, 0);
-    const std::string prc = test::ReadText("SALES.PRC");
+    const std::string prc = testing::ScratchDir::Read("SALES.PRC");
     EXPECT_NE(prc.find("PROCEDURE DB3\r\n"), std::string::npos);
     EXPECT_NE(prc.find("PROCEDURE QFO\r\n"), std::string::npos);
     EXPECT_NE(prc.find("PROCEDURE MYMENU  \r\n"), std::string::npos);

@@ -108,26 +108,26 @@ protected:
         c.hasMemo = true;
         c.report = [this](const std::string& text) { listing += text; };
     }
-    test::WorkDirectory dir;
+    testing::ScratchDir dir;
     Compilation c;
     std::string listing;
 };
 
 TEST_F(BuildDatabaseTest, KeepsAnExistingDatabaseUnlessReplaced) {
-    test::WriteText("CUSTOMER.DBF", "old database");
-    test::WriteText("CUSTOMER.DBT", "old memos");
-    test::WriteText("CUSTIDX.NDX", "old index");
+    testing::ScratchDir::Write("CUSTOMER.DBF", "old database");
+    testing::ScratchDir::Write("CUSTOMER.DBT", "old memos");
+    testing::ScratchDir::Write("CUSTIDX.NDX", "old index");
     BuildDatabase(c, Date(1987, 1, 1));
     EXPECT_EQ(listing, "Creating database CUSTOMER\nUsing existing database\n");
-    EXPECT_EQ(test::ReadText("CUSTOMER.DBF"), "old database");
-    EXPECT_EQ(test::ReadText("CUSTOMER.DBT"), "old memos");
-    EXPECT_EQ(test::ReadText("CUSTIDX.NDX"), "old index");
+    EXPECT_EQ(testing::ScratchDir::Read("CUSTOMER.DBF"), "old database");
+    EXPECT_EQ(testing::ScratchDir::Read("CUSTOMER.DBT"), "old memos");
+    EXPECT_EQ(testing::ScratchDir::Read("CUSTIDX.NDX"), "old index");
     EXPECT_EQ(c.replace, 'N');
 }
 
 TEST_F(BuildDatabaseTest, BuildsAMissingDatabaseAndDeletesTheApplicationsIndex) {
-    test::WriteText("CUSTIDX.NDX", "stale index");
-    test::WriteText("CUSTOMER.NDX", "another file");
+    testing::ScratchDir::Write("CUSTIDX.NDX", "stale index");
+    testing::ScratchDir::Write("CUSTOMER.NDX", "another file");
     BuildDatabase(c, Date(1987, 1, 1));
     EXPECT_EQ(listing,
               "Creating database CUSTOMER\n"
@@ -138,7 +138,7 @@ TEST_F(BuildDatabaseTest, BuildsAMissingDatabaseAndDeletesTheApplicationsIndex) 
     EXPECT_FALSE(std::filesystem::exists("CUSTIDX.NDX"));
     EXPECT_TRUE(std::filesystem::exists("CUSTOMER.NDX"));
     EXPECT_EQ(std::filesystem::file_size("CUSTOMER.DBF"), 32u * 4);
-    EXPECT_EQ(test::ReadText("CUSTOMER.DBT"), std::string(1, '\x01') + std::string(511, '\0'));
+    EXPECT_EQ(testing::ScratchDir::Read("CUSTOMER.DBT"), std::string(1, '\x01') + std::string(511, '\0'));
 }
 
 TEST_F(BuildDatabaseTest, ReplacesUnderTheOutputPath) {
@@ -147,8 +147,8 @@ TEST_F(BuildDatabaseTest, ReplacesUnderTheOutputPath) {
     c.replace = 'Y';
     c.system.files[0].databaseName = "CUST    ";
     c.system.files[0].indexName = "";  // the database name names the index then
-    test::WriteText("CUST.NDX", "index");
-    test::WriteText("out/CUST.DBF", "old database");
+    testing::ScratchDir::Write("CUST.NDX", "index");
+    testing::ScratchDir::Write("out/CUST.DBF", "old database");
     BuildDatabase(c, Date(1987, 1, 1));
     EXPECT_EQ(listing,
               "Creating database CUST    \n"
@@ -168,7 +168,7 @@ TEST_F(BuildDatabaseTest, NoIndexToDeleteAndNoMemo) {
               "Creating database CUSTOMER\n"
               "Building new database CUSTOMER.DBF\n"
               "Cannot delete old index\n");
-    EXPECT_EQ(dir.files(), std::vector<std::string>{"CUSTOMER.DBF"});
+    EXPECT_EQ(testing::ScratchDir::Entries(), std::vector<std::string>{"CUSTOMER.DBF"});
 }
 
 }  // namespace

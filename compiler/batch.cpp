@@ -12,20 +12,21 @@
 namespace qf {
 
 const char* const kCompilerHelp =
-    "Usage: qfcomp                 the front screen: System, Replace Database, Menu, Ver;\n"
-    "                              F1 compiles, F10 quits, Up and Down move between entries\n"
-    "       qfcomp NAME [--ver DB3+|DB3|CLIPPER] [--menu NAME] [--replace]\n"
-    "                              compiles without the front screen or a terminal and\n"
-    "                              lists the files and line counts on standard output\n"
+    "Without arguments qfcomp shows its front screen: System, Replace Database, Menu and\n"
+    "Ver. Enter, Up and Down move between them; F1 compiles, F10 quits (from any entry).\n"
     "\n"
-    "NAME is the definition (NAME.SPM and NAME.FLD in the current directory, or B:NAME).\n"
-    "Written under the output directory of QF.PRM: the database (.DBF, .DBT for memo\n"
-    "fields) when it is missing or --replace is given, and NAME.PRC.\n"
-    "  --ver      the dialect (default DB3+); DB3 also needs the screen file NAME.SCR\n"
-    "  --menu     the menu screen module of the application (default QFMM)\n"
-    "  --replace  replace an existing database (an existing one is kept otherwise)\n"
+    "  qfcomp NAME [--ver DB3+|DB3|CLIPPER] [--menu NAME] [--replace]\n"
+    "compiles without the front screen or a terminal and prints the same listing of files\n"
+    "and line counts on standard output.\n"
+    "  NAME       the definition: NAME.SPM and NAME.FLD in the current directory (or B:NAME)\n"
+    "  --ver      the dialect, DB3+ unless given; DB3 also needs the screen file NAME.SCR\n"
+    "  --menu     the menu screen module of the application, QFMM unless given\n"
+    "  --replace  replace an existing database (it is kept otherwise)\n"
+    "\n"
+    "Written under the output directory of QF.PRM: the empty database (.DBF, and .DBT for\n"
+    "memo fields) when it is missing or replaced, and NAME.PRC.\n"
     "Exit status: 0 done, 1 no such definition or no screen file, 2 bad arguments,\n"
-    "otherwise the number of a failed file operation.\n";
+    "otherwise the number of the failed file operation.\n";
 
 namespace {
 

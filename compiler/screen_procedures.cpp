@@ -1,12 +1,102 @@
-// FMT, DIS and the screen procedures of the DB3 dialect.
+// FMT, DIS and the screen procedures of the DB3 dialect: the designed screen in front of
+// the user of the generated application.
+#include <string>
+
+#include "common/text_util.h"
 #include "compiler/generators.h"
 
 namespace qf {
 
-void GenerateFMT(ProgramWriter&, const Compilation&) {}
-void GenerateDIS(ProgramWriter&, const Compilation&) {}
-void GenerateDB3(ProgramWriter&, const Compilation&, const ScreenImage&) {}
-void GenerateQFO(ProgramWriter&, const Compilation&) {}
-void GenerateMenuScreen(ProgramWriter&, const Compilation&) {}
+namespace {
+
+constexpr std::uint8_t kFieldMarker = 0xFE;
+
+TemplateVars ItemVars(const FieldItem& item) {
+    return {{"position", item.position}, {"word", item.word}, {"name", item.name},
+            {"picture", item.picture}, {"range", item.range}};
+}
+
+// One screen row as the text of a SAY: field markers become blanks, double quotes are
+// written so that the string stays closed around them.
+std::string RowText(const ScreenImage& screen, int row) {
+    std::string text;
+    for (int column = 1; column <= 80; ++column) {
+        const std::uint8_t c = screen.character(row, column);
+        text += c == kFieldMarker ? std::string(" ") : InDoubleQuotes(std::string(1, static_cast<char>(c)));
+    }
+    if (text.size() > kMaxLineText) text.resize(kMaxLineText);
+    return text;
+}
+
+// One line per field in an 80-character work text; memo fields have no memory variable
+// and are edited in the database field itself.
+void EmitFieldLines(ProgramWriter& w, const Compilation& c, std::string_view line) {
+    for (int n = 1; n <= c.fields.fieldCount; ++n) {
+        const FieldDef& field = c.fields.slot(n);
+        w.EmitWorkText(ItemVars(BuildFieldItem(field)), field.fieldType == "M" ? "$position$ GET $name$" : line);
+    }
+}
+
+}  // namespace
+
+void GenerateFMT(ProgramWriter& w, const Compilation& c) {
+    w.BeginProcedure("FMT", "Screen Format file");
+    EmitFieldLines(w, c, "$position$ $word$ MA_$name$ $picture$ $range$");
+    w.EndProcedure();
+}
+
+void GenerateDIS(ProgramWriter& w, const Compilation& c) {
+    w.BeginProcedure("DIS", "Display only Format file");
+    EmitFieldLines(w, c, "$position$ SAY MA_$name$ $picture$");
+    w.EndProcedure();
+}
+
+bool GenerateDb3ScreenProcedures(ProgramWriter& w, const Compilation& c) {
+    const std::string screenFile = c.params.screenPath.str() + c.bareName + ".SCR";
+    const std::optional<Bytes> bytes = ReadFileBytes(screenFile);
+    if (!bytes || bytes->size() < kImageBytes) {
+        w.Report("File " + c.bareName + ".SCR missing\n");
+        return false;
+    }
+    ScreenImage screen;
+    std::copy_n(bytes->begin(), kImageBytes, screen.bytes.begin());
+    GenerateDB3(w, c, screen);
+    GenerateQFO(w, c);
+    GenerateMenuScreen(w, c);
+    return true;
+}
+
+void GenerateDB3(ProgramWriter& w, const Compilation&, const ScreenImage& screen) {
+    w.BeginProcedure("DB3", "Screen Format file for DB3");
+    for (int row = 1; row <= 24; ++row) {
+        const std::string text = RowText(screen, row);
+        if (Trim(text).empty()) continue;
+        w.Emit({{"row", std::to_string(row - 1)}, {"text", text}}, R"(@ $row$,0 SAY "$text$")");
+    }
+    w.EndProcedure();
+}
+
+void GenerateQFO(ProgramWriter& w, const Compilation&) {
+    w.BeginProcedure("QFO", "Screen Format ROZAV for DB3");
+    w.Emit(R"(
+        @ 2,26 SAY "Output Definition Screen"
+        @ 5,2 SAY "Output to: PRINTER"
+        @ 6,13 SAY "CONSOLE"
+        @ 7,13 SAY "DISK        Disk File Name:"
+        @ 9,2 SAY "Sort Name :"
+        @ 11,2 SAY "Word Processor:"
+    )");
+    w.EndModule();
+}
+
+void GenerateMenuScreen(ProgramWriter& w, const Compilation& c) {
+    w.BeginModule(c.menuName);
+    w.EmitHeader(c.bareName + ".Mnu", "Screen Format main menu for DB3");
+    w.Emit(R"(
+        @ 21,13 SAY "Highlight option with up/down arrow and press return"
+        @ 22,22 SAY "Or press appropriate menu letter"
+    )");
+    w.EndModule();
+}
 
 }  // namespace qf

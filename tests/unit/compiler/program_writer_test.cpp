@@ -2,22 +2,200 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "common/text_util.h"
 #include "writer_harness.h"
 
 namespace qf {
 namespace {
 
 using testing::WriterHarness;
+using Lines = std::vector<std::string>;
+
+TEST(ProgramWriter, EmitLineIndentsCutsAndEndsWithCrLf) {
+    WriterHarness h;
+    h.w().EmitLine("USE CUSTOMER");
+    h.w().IndentIn();
+    h.w().IndentIn();
+    h.w().EmitLine("READ");
+    h.w().IndentOut();
+    h.w().EmitLine(std::string(300, 'x'));
+    h.w().IndentOut();
+    EXPECT_EQ(h.file, "USE CUSTOMER\r\n      READ\r\n   " + std::string(255, 'x') + "\r\n");
+    EXPECT_EQ(h.w().lineCount(), 3);
+    EXPECT_EQ(h.w().indentation(), 0);
+}
+
+TEST(ProgramWriter, IndentationIsCappedAtEightyBlanks) {
+    WriterHarness h;
+    for (int i = 0; i < 30; ++i) h.w().IndentIn();
+    h.w().EmitLine("X");
+    EXPECT_EQ(h.file, std::string(80, ' ') + "X\r\n");
+}
+
+TEST(ProgramWriter, TemplateLinesAreOutputLines) {
+    WriterHarness h;
+    h.w().IndentIn();
+    h.w().Emit({{"index", "CUSTIDX"}, {"blank", ""}}, R"(
+        IF .NOT. File("$index$.NDX")
+           @24,0 SAY SPACE(78)$blank$
+
+        ENDIF
+        A $$ B
+    )");
+    h.w().IndentOut();
+    EXPECT_EQ(h.lines(), (Lines{"   IF .NOT. File(\"CUSTIDX.NDX\")", "      @24,0 SAY SPACE(78)", "   ",
+                                "   ENDIF", "   A $ B"}));
+    EXPECT_EQ(h.w().indentation(), 0);
+}
+
+TEST(ProgramWriter, ValuesAreNotRescanned) {
+    WriterHarness h;
+    h.w().Emit({{"rule", "$x$"}}, "IF $rule$");
+    EXPECT_EQ(h.lines(), (Lines{"IF $x$"}));
+}
+
+TEST(ProgramWriter, TemplateErrorsAreHard) {
+    WriterHarness h;
+    EXPECT_THROW(h.w().Emit({{"name", "CITY"}}, "STORE 0 TO MA_$nmae$"), TemplateError);
+    EXPECT_THROW(h.w().Emit("SAY $unclosed"), TemplateError);
+}
+
+TEST(ProgramWriter, WorkTextLinesLoseOnlyBlanksBeyondEighty) {
+    WriterHarness h;
+    const std::string picture(70, 'X');
+    const std::string name(67, 'N');  // the line fills the work text exactly
+    h.w().EmitWorkText({{"name", name}, {"picture", ""}, {"range", ""}}, "@5,10 GET MA_$name$ $picture$ $range$");
+    h.w().EmitWorkText({{"picture", picture}}, R"(@5,10 GET MA_ADDRESS PICTURE "$picture$" )");
+    h.w().Emit({{"name", name}}, "@5,10 GET MA_$name$      ");
+    EXPECT_EQ(h.lines(), (Lines{"@5,10 GET MA_" + name,
+                                "@5,10 GET MA_ADDRESS PICTURE \"" + picture + "\" ",
+                                "@5,10 GET MA_" + name + "      "}));
+}
+
+TEST(ProgramWriter, HeaderBlockOfTwentyLines) {
+    WriterHarness h;
+    SystemDef& s = h.compilation.system;
+    s.systemName = "SALES   ";
+    s.systemDescription = "Sales";
+    s.programmerName = "Pat";
+    s.copyrightDate = "1988";
+    s.copyrightHolder = "Quill";
+    h.w().EmitHeader("SALES.FMT", "Screen Format file");
+    const std::string stars(80, '*');
+    EXPECT_EQ(h.lines(), (Lines{stars,
+                                "*", "* System             : SALES   ", "*",
+                                "*", "* System Description : Sales", "*",
+                                "*", "* Module             : SALES.FMT", "*",
+                                "*", "* Module Description : Screen Format file", "*",
+                                "*", "* Written by         : Pat", "*",
+                                "*", "* Copyright (c) 1988 by Quill", "*",
+                                stars}));
+    EXPECT_EQ(h.w().lineCount(), 20);
+}
 
 TEST(ProgramWriter, EmptyProcedureCountsTwentyFourLines) {
     WriterHarness h;
-    h.w().BeginModule("FMT");
-    h.w().EmitHeader("SALES.FMT", "Screen Format file");
-    h.w().EmitLine("RETURN");
-    h.w().EndModule();
-    EXPECT_EQ(h.screen, "Creating SALES.FMT   24 lines.\n");
-    EXPECT_EQ(h.lines().size(), 25u);
-    EXPECT_EQ(h.w().totalLines(), 24);
+    h.w().BeginProcedure("FMT", "Screen Format file");
+    h.w().EndProcedure();
+    h.w().BeginProcedure("DIS", "Display only Format file");
+    h.w().EndProcedure();
+    EXPECT_EQ(h.screen, "Creating SALES.FMT   24 lines.\nCreating SALES.DIS   24 lines.\n");
+    const Lines lines = h.lines();
+    ASSERT_EQ(lines.size(), 50u);
+    EXPECT_EQ(lines[0], "PROCEDURE FMT");
+    EXPECT_EQ(lines[21], "RETURN");
+    EXPECT_EQ((Lines{lines[22], lines[23], lines[24]}), (Lines{"", "", ""}));
+    EXPECT_EQ(lines[25], "PROCEDURE DIS");
+    EXPECT_EQ(h.w().totalLines(), 48);
+}
+
+TEST(ProgramWriter, MainProgramCountsItsOwnLines) {
+    WriterHarness h;
+    h.w().EmitLine("* not counted");
+    h.w().ResetLineCount();
+    h.w().EmitLine("SET TALK OFF");
+    h.w().ReportLineCount();
+    EXPECT_EQ(h.screen, "   1 lines.\n");
+    EXPECT_EQ(h.w().totalLines(), 1);
+}
+
+TEST(ProgramWriter, CreatesTheProgramFileWithCrLf) {
+    const auto old = std::filesystem::current_path();
+    const auto dir = std::filesystem::temp_directory_path() / ("qf_writer_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::filesystem::current_path(dir);
+    {
+        Compilation c;
+        c.bareName = "SALES";
+        ProgramWriter w(c);
+        w.Create("SALES.PRC");
+        w.EmitLine("PROCEDURE FMT");
+        w.EmitLine("RETURN");
+        w.Close();
+    }
+    std::ifstream in("SALES.PRC", std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    std::filesystem::current_path(old);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(bytes.str(), "PROCEDURE FMT\r\nRETURN\r\n");
+}
+
+struct ItemCase {
+    const char* what;
+    const char* origin;
+    const char* type;
+    int row, column;
+    const char* low;
+    const char* high;
+    const char* picture;
+    FieldItem expected;
+};
+
+TEST(BuildFieldItem, Cases) {
+    const ItemCase cases[] = {
+        {"row 1 column 1", "F", "C", 1, 1, "", "", "", {"@0,0", "GET", "CITY", "", ""}},
+        {"numeric range", "F", "N", 6, 11, "1", "100", "999", {"@5,10", "GET", "CITY", "PICTURE \"999\"", " RANGE 1,100"}},
+        {"numeric low only", "F", "N", 2, 3, "1  ", "   ", "", {"@1,2", "GET", "CITY", "", " RANGE 1,"}},
+        {"numeric high only", "F", "N", 2, 3, "", " 100", "", {"@1,2", "GET", "CITY", "", " RANGE ,100"}},
+        {"key field", "3", "N", 2, 3, "1", "9", "", {"@1,2", "GET", "CITY", "", " RANGE 1,9"}},
+        {"date range", "F", "D", 2, 3, "01/01/80", "12/31/99", "",
+         {"@1,2", "GET", "CITY", "", " RANGE CTOD(\"01/01/80\"), CTOD(\"12/31/99\")"}},
+        {"date low only", "F", "D", 2, 3, "01/01/80", "", "", {"@1,2", "GET", "CITY", "", " RANGE CTOD(\"01/01/80\"),"}},
+        {"date high only", "F", "D", 2, 3, "", "12/31/99", "", {"@1,2", "GET", "CITY", "", " RANGE , CTOD(\"12/31/99\")"}},
+        {"character ignores range", "F", "C", 2, 3, "1", "100", "@!   ", {"@1,2", "GET", "CITY", "PICTURE \"@!\"", ""}},
+        {"display field", "D", "N", 24, 80, "1", "100", "", {"@23,79", "SAY", "CITY", "", ""}},
+        {"calculated field", "C", "D", 2, 3, "01/01/80", "12/31/99", "", {"@1,2", "SAY", "CITY", "", ""}},
+    };
+    for (const ItemCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        FieldDef field;
+        field.fieldName = "CITY   ";
+        field.origin = test.origin;
+        field.fieldType = test.type;
+        field.row = static_cast<std::uint8_t>(test.row);
+        field.column = static_cast<std::uint8_t>(test.column);
+        field.lowValue = test.low;
+        field.highValue = test.high;
+        field.picture = test.picture;
+        const FieldItem item = BuildFieldItem(field);
+        EXPECT_EQ(item.position, test.expected.position);
+        EXPECT_EQ(item.word, test.expected.word);
+        EXPECT_EQ(item.name, test.expected.name);
+        EXPECT_EQ(item.picture, test.expected.picture);
+        EXPECT_EQ(item.range, test.expected.range);
+    }
+}
+
+TEST(InDoubleQuotes, ClosesAndReopensTheString) {
+    EXPECT_EQ(InDoubleQuotes("Say \"Hi\""), "Say \"+'\"'+\"Hi\"+'\"'+\"");
+    EXPECT_EQ(InDoubleQuotes("plain"), "plain");
 }
 
 }  // namespace

@@ -1,0 +1,73 @@
+#include "common/program_main.h"
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+#include "common/platform/runtime_error.h"
+#include "common/platform/terminal_console.h"
+
+namespace qf {
+
+int RunInteractive(Console& console, const std::function<void(Console&)>& body) {
+    int code = 0;
+    try {
+        body(console);
+    } catch (const ProgramExit& exit) {
+        code = exit.code;
+    } catch (const RuntimeError& error) {
+        console.shutdown();
+        console.writeOutsideScreen(error.report() + "\n");
+        code = error.number();
+    } catch (...) {
+        console.shutdown();
+        throw;
+    }
+    console.shutdown();
+    return code;
+}
+
+namespace {
+// The same for every program: how the terminal gives the special keys.
+constexpr const char* kKeysHelp =
+    "Special keys: F1-F10, Home, End, PgUp, PgDn, the arrows, Ins, Del, Ctrl+PgUp,\n"
+    "Ctrl+PgDn, Ctrl+Right, Ctrl+Left and Shift+Tab. Where a desktop terminal keeps one\n"
+    "of them for itself (F1, F10, F11, Ctrl+PgUp/PgDn), turn that shortcut off in its\n"
+    "preferences or use xterm. On the Linux console Ctrl with the arrows and PgUp/PgDn\n"
+    "is read from the console's modifier state.\n";
+}  // namespace
+
+int HandleStandardOptions(int argc, char** argv, const ProgramInfo& info) {
+    if (argc < 2) return -1;
+    if (std::strcmp(argv[1], "--help") == 0) {
+        std::printf("%s\n\nUsage: %s [--help | --version]\n", info.summary, info.name);
+        if (info.help != nullptr && info.help[0] != '\0') {
+            const std::size_t length = std::strlen(info.help);
+            std::printf("\n%s%s", info.help, info.help[length - 1] == '\n' ? "" : "\n");
+        }
+        std::printf("\n%s", kKeysHelp);
+        return 0;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::printf("%s %s\n", info.name, QF_VERSION);
+        return 0;
+    }
+    return -1;
+}
+
+int ProgramMain(int argc, char** argv, const ProgramInfo& info, const std::function<void(Console&)>& body) {
+    if (int code = HandleStandardOptions(argc, argv, info); code >= 0) return code;
+    if (argc > 1) {
+        std::fprintf(stderr, "%s: unknown argument '%s' (try --help)\n", info.name, argv[1]);
+        return 2;
+    }
+    std::unique_ptr<Console> console = MakeTerminalConsole();
+    try {
+        return RunInteractive(*console, body);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s: %s\n", info.name, error.what());
+        return 1;
+    }
+}
+
+}  // namespace qf

@@ -1,0 +1,272 @@
+#include "designer/field_form.h"
+
+#include <algorithm>
+
+#include "designer/form_input.h"
+#include "designer/form_screens.h"
+
+namespace qf {
+
+namespace {
+
+constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::uint8_t kUpArrowChar = 0x18;
+constexpr char kOrigins[] = "FDC0123456789";
+
+// Names compare as the 8 characters a form shows, blanks included.
+bool SameName(const std::string& a, const std::string& b) { return PadRight(a, 8) == PadRight(b, 8); }
+std::string FirstDatabaseName(const SystemDef& system) { return PadRight(system.files[0].databaseName, 8); }
+
+}  // namespace
+
+void Designer::EditFieldDefinition() {
+    const int n = FieldAt(cursorRow(), cursorColumn());
+    if (n == 0) {
+        messageShown = true;
+        ShowMessage("Cursor must be on field", kErrorAttr);
+        Beep();
+        return;
+    }
+    const KeepCursor keep(*this);
+    screen.CaptureScreen(savedScreen);
+    FieldForm(*this).Run(n);
+    screen.ShowScreen(savedScreen);
+    changed = true;
+}
+
+bool FieldForm::ItemAsked(int item, const FieldDef& field) {
+    const std::string& type = field.fieldType;
+    const std::string& origin = field.origin;
+    switch (item) {
+        case 4: return type != "M";
+        case 6: return origin != "C";
+        case 7: return type == "N";
+        case 8: return origin == "F" && type != "M";
+        case 9:
+        case 10: return type == "N" || type == "D";
+        case 12:
+        case 13:
+        case 14: return type != "M";
+        default: return true;
+    }
+}
+
+void FieldForm::Run(int n) {
+    d_.screen.ShowScreen(FieldFormScreen());
+    current_ = n;
+    ShowFieldDefinition();
+    item_ = 1;
+    do {
+        EditFieldItem();
+    } while (d_.currentKey.character != kEsc);
+}
+
+int FieldForm::RangeWidth() { return field().fieldType == "D" ? 8 : std::min<int>(field().length, 16); }
+
+std::string FieldForm::RangePicture() {
+    return field().fieldType == "D" ? "99/99/99" : std::string(static_cast<std::size_t>(RangeWidth()), '9');
+}
+
+void FieldForm::ShowRanges() {
+    const int width = std::min<int>(field().length, 16);
+    DisplayField(d_.screen, 11, 15, std::string(16, ' '), 16);
+    DisplayField(d_.screen, 11, 55, std::string(16, ' '), 16);
+    DisplayField(d_.screen, 11, 15, PadRight(field().lowValue, width), width);
+    DisplayField(d_.screen, 11, 55, PadRight(field().highValue, width), width);
+}
+
+// The file name, edit rule and ranges, which the origin may have blanked or filled in.
+void FieldForm::ShowFileNameAndRules() {
+    DisplayField(d_.screen, 9, 62, PadRight(field().fileName, 8), 8);
+    DisplayField(d_.screen, 10, 37, PadRight(field().editRule, 40), 40);
+    ShowRanges();
+}
+
+void FieldForm::ShowFieldDefinition() {
+    numberBox_ = static_cast<std::int16_t>(current_);
+    sameAsBox_ = static_cast<std::int16_t>(current_);
+    d_.screen.WriteAt(25, 1, std::string(70, ' '), kNormalAttr);
+
+    const FieldDef& f = field();
+    for (int column = 1; column <= kScreenColumns; ++column) {
+        const int row = std::clamp<int>(f.row, 1, kImageRows);
+        d_.screen.WriteCell(5, column, d_.savedScreen.character(row, column), d_.savedScreen.attribute(row, column));
+        d_.screen.WriteCell(6, column, ' ', kNormalAttr);
+    }
+    for (int i = 0; i < f.length && f.column + i <= kScreenColumns; ++i)
+        d_.screen.WriteCell(6, f.column + i, kUpArrowChar, kNormalAttr);
+
+    DisplayNumber(d_.screen, 8, 18, numberBox_, 2);
+    DisplayNumber(d_.screen, 8, 40, sameAsBox_, 2);
+    DisplayField(d_.screen, 8, 62, PadRight(f.fieldName, 7), 7);
+    DisplayField(d_.screen, 9, 24, PadRight(f.origin, 1), 1);
+    DisplayField(d_.screen, 9, 37, PadRight(f.fieldType, 1), 1);
+    DisplayNumber(d_.screen, 10, 23, f.decimals, 2);
+    ShowFileNameAndRules();
+    const int pictureWidth = std::min<int>(f.length, 76);
+    const struct { int row; const std::string& value; int width; } longValues[] = {
+        {14, f.description, 76}, {17, f.picture, pictureWidth}, {20, f.initialValue, 76}, {23, f.calculation, 76}};
+    for (const auto& v : longValues) {
+        DisplayField(d_.screen, v.row, 3, std::string(76, ' '), 76);
+        DisplayField(d_.screen, v.row, 3, PadRight(v.value, v.width), v.width);
+    }
+}
+
+void FieldForm::EditFieldItem() {
+    if (ItemAsked(item_, field())) {
+        FieldDef& f = field();
+        switch (item_) {
+            case 1: EditFieldNumber(); break;
+            case 2: EditSameAs(); break;
+            case 3:
+                do EditMember(d_, f.fieldName, 8, 62, 7, "UUUUUUU");
+                while (IsBlank(f.fieldName));
+                break;
+            case 4: EditOrigin(); break;
+            case 5: EditType(); break;
+            case 6: EditFileName(); break;
+            case 7: EditNumber(d_.screen, 10, 23, f.decimals, 2, "99", d_.currentKey); break;
+            case 8: EditMember(d_, f.editRule, 10, 37, 40, ""); break;
+            case 9: EditMember(d_, f.lowValue, 11, 15, RangeWidth(), RangePicture()); break;
+            case 10: EditMember(d_, f.highValue, 11, 55, RangeWidth(), RangePicture()); break;
+            case 11: EditMember(d_, f.description, 14, 3, 76, ""); break;
+            case 12:
+                do EditMember(d_, f.picture, 17, 3, 75, "");
+                while (f.fieldType == "N" && IsBlank(f.picture));
+                break;
+            case 13: EditMember(d_, f.initialValue, 20, 3, 75, ""); break;
+            case 14: EditMember(d_, f.calculation, 23, 3, 75, ""); break;
+        }
+    }
+    FinishItem();
+}
+
+void FieldForm::FinishItem() {
+    if (PageStep(d_, d_.currentKey, current_, d_.fieldTable.fieldCount)) {
+        ShowFieldDefinition();
+        item_ = 1;
+        return;
+    }
+    item_ = NextItem(d_.currentKey, item_, kItems);
+}
+
+void FieldForm::EditFieldNumber() {
+    EditNumber(d_.screen, 8, 18, numberBox_, 2, "99", d_.currentKey);
+    if (numberBox_ == current_) return;
+    d_.MoveField(current_, numberBox_);
+    ShowFieldDefinition();
+    --item_;  // Enter or Down stays on Field Number
+}
+
+void FieldForm::EditSameAs() {
+    EditNumber(d_.screen, 8, 40, sameAsBox_, 2, "999", d_.currentKey);
+    const int s = sameAsBox_;
+    if (s >= 1 && s <= d_.fieldTable.fieldCount && s != current_ &&
+        d_.fieldTable.slot(s).length == field().length) {
+        const FieldDef& from = d_.fieldTable.slot(s);
+        FieldDef& to = field();
+        to.origin = from.origin;
+        to.fieldType = from.fieldType;
+        to.fileName = from.fileName;
+        to.decimals = from.decimals;
+        to.lowValue = from.lowValue;
+        to.highValue = from.highValue;
+        to.description = from.description;
+        to.editRule = from.editRule;
+        to.picture = from.picture;
+        to.initialValue = from.initialValue;
+        to.calculation = from.calculation;
+        ShowFieldDefinition();
+    } else if (s != current_) {
+        d_.Beep();
+    }
+    sameAsBox_ = static_cast<std::int16_t>(current_);
+    DisplayNumber(d_.screen, 8, 40, sameAsBox_, 2);
+}
+
+void FieldForm::EditOrigin() {
+    FieldDef& f = field();
+    do {
+        d_.ShowMessage("(F)ile, (D)isplay, (C)alc, 0-9", kNormalAttr);
+        EditMember(d_, f.origin, 9, 24, 1, "U");
+        d_.ShowMessage(" ", kNormalAttr);
+    } while (std::string(kOrigins).find(f.origin.str()[0]) == std::string::npos);
+
+    const char origin = f.origin[0];
+    if (origin != 'C' && IsBlank(f.fileName)) f.fileName = FirstDatabaseName(d_.system);
+    if (origin == 'C') f.fileName = std::string(8, ' ');
+    if (origin == 'C' || origin == 'D') {
+        f.lowValue = std::string(16, ' ');
+        f.highValue = std::string(16, ' ');
+        f.editRule = std::string(40, ' ');
+    }
+    ShowFileNameAndRules();
+}
+
+void FieldForm::EditType() {
+    FieldDef& f = field();
+    d_.ShowMessage("(C)har, (N)umeric, (L)ogical, (D)ate", kNormalAttr);
+    for (;;) {
+        EditMember(d_, f.fieldType, 9, 37, 1, "U");
+        d_.ShowMessage(" ", kNormalAttr);
+        switch (f.fieldType[0]) {
+            case 'C': return;
+            case 'N':
+                if (f.length > 16) {
+                    d_.ShowMessage("Numeric cannot be longer than 16", kNormalAttr);
+                    break;
+                }
+                f.picture = std::string(f.length, '#');
+                DisplayField(d_.screen, 17, 3, PadRight(f.picture, std::min<int>(f.length, 76)), std::min<int>(f.length, 76));
+                return;
+            case 'L':
+                if (f.length == 1) return;
+                d_.ShowMessage("Logical must be 1 position", kNormalAttr);
+                break;
+            case 'D':
+                if (f.length != 8) {
+                    d_.ShowMessage("Date must be 8 position", kNormalAttr);
+                    break;
+                }
+                if (IsBlank(f.initialValue)) {
+                    f.initialValue = PadRight("DATE()", 76);
+                    DisplayField(d_.screen, 20, 3, f.initialValue, 76);
+                }
+                return;
+            case 'M':
+                // A memo shows as the four cells "memo" on a dBASE screen. It lives in
+                // the database, so it is always a file field.
+                if (f.length != 4) {
+                    d_.ShowMessage("Memo must be 4 position", kNormalAttr);
+                    break;
+                }
+                if (f.origin != "F") {
+                    f.origin = "F";
+                    if (IsBlank(f.fileName)) f.fileName = FirstDatabaseName(d_.system);
+                    DisplayField(d_.screen, 9, 24, "F", 1);
+                    ShowFileNameAndRules();
+                }
+                return;
+            default:
+                d_.ShowMessage("(C)har, (N)umeric, (L)ogical, (D)ate, (M)emo", kNormalAttr);
+                break;
+        }
+    }
+}
+
+bool FieldForm::ValidFileName(const std::string& name) {
+    bool valid = false;
+    if (!IsBlank(name))
+        for (int s = 1; s <= d_.limits.fileSlots && !valid; ++s)
+            valid = SameName(name, d_.system.files[static_cast<std::size_t>(s - 1)].databaseName);
+    if (!valid) d_.ShowMessage("File is invalid", kErrorAttr);
+    return valid;
+}
+
+void FieldForm::EditFileName() {
+    do EditMember(d_, field().fileName, 9, 62, 8, "UUUUUUUU");
+    while (!ValidFileName(field().fileName));
+    d_.ShowMessage("", kNormalAttr);
+}
+
+}  // namespace qf

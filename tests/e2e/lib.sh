@@ -1,0 +1,121 @@
+# Shared helpers of the real-terminal tests. Each test runs its programs inside a tmux
+# server of its own (-L, a unique name), in an 80 x 25 window, and polls the screen with
+# capture-pane instead of sleeping.
+#
+#   source "$(dirname "$0")/lib.sh"
+#   e2e_start [TERM]            # server, session, shell prompt "$ ", work dir $E2E_DIR
+#   e2e_type 'text'; e2e_keys Enter F1 C-Right
+#   e2e_wait_for 'pattern' [seconds]; e2e_wait_for_line FILE 'pattern' [seconds]
+#   e2e_assert_screen 'pattern'; e2e_fail 'message'
+# Everything (server, work dir) is removed when the script exits, however it exits.
+
+set -u
+
+BIN_DIR=${1:?usage: test_NAME.sh BIN_DIR}
+BIN_DIR=$(cd "$BIN_DIR" && pwd)
+E2E_SERVER_BASE="qf_e2e_$$_${RANDOM}"
+E2E_SERVER=""
+E2E_SERVERS=()
+E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/qf_e2e.XXXXXX")
+E2E_TARGET="qf"
+E2E_FAILED=0
+
+e2e_cleanup() {
+    local server
+    for server in "${E2E_SERVERS[@]}"; do
+        tmux -L "$server" kill-server >/dev/null 2>&1
+    done
+    rm -rf "$E2E_DIR"
+}
+trap e2e_cleanup EXIT
+trap 'exit 130' INT TERM HUP
+
+e2e_tmux() { env -u TMUX TERM="${TERM:-xterm-256color}" tmux -L "$E2E_SERVER" "$@"; }
+
+# Starts a fresh session running an interactive shell with the prompt "$ " in $E2E_DIR,
+# with TERM set to $1 (tmux-256color unless given), on a server of its own; the server of
+# the session before is ended.
+e2e_start() {
+    local term=${1:-tmux-256color}
+    [[ -n $E2E_SERVER ]] && e2e_tmux kill-server >/dev/null 2>&1
+    E2E_SERVER="${E2E_SERVER_BASE}_${#E2E_SERVERS[@]}"
+    E2E_SERVERS+=("$E2E_SERVER")
+    e2e_tmux -f /dev/null new-session -d -s "$E2E_TARGET" -x 80 -y 25 -c "$E2E_DIR" \
+        "env TERM=$term PS1='\$ ' HISTFILE=/dev/null bash --norc --noprofile -i" || e2e_fail "tmux did not start"
+    e2e_tmux set -s escape-time 10
+    e2e_tmux set -g window-size manual
+    e2e_wait_for '^\$$' 5
+}
+
+# Sends tmux key names (F1, C-Right, BTab, M-x, Enter...).
+e2e_keys() { e2e_tmux send-keys -t "$E2E_TARGET" "$@"; }
+
+# Types text literally and then Enter.
+e2e_type() {
+    e2e_tmux send-keys -t "$E2E_TARGET" -l "$1"
+    e2e_tmux send-keys -t "$E2E_TARGET" Enter
+}
+
+e2e_screen() { e2e_tmux capture-pane -p -t "$E2E_TARGET"; }
+
+e2e_now_ms() { date +%s%3N; }
+
+e2e_fail() {
+    echo "FAIL: $*" >&2
+    echo "--- screen:" >&2
+    e2e_screen >&2 2>/dev/null
+    exit 1
+}
+
+# Waits until the screen shows a line matching the extended regular expression.
+e2e_wait_for() {
+    local pattern=$1 seconds=${2:-5}
+    local deadline=$(($(e2e_now_ms) + seconds * 1000))
+    while ! e2e_screen | grep -Eq -- "$pattern"; do
+        (($(e2e_now_ms) < deadline)) || e2e_fail "screen never showed /$pattern/ within ${seconds}s"
+        sleep 0.01
+    done
+}
+
+# Waits until FILE holds a line matching the pattern (at least COUNT such lines).
+e2e_wait_for_line() {
+    local file=$1 pattern=$2 seconds=${3:-5} count=${4:-1}
+    local deadline=$(($(e2e_now_ms) + seconds * 1000))
+    local found
+    while found=$(grep -Ec -- "$pattern" "$file" 2>/dev/null); ((${found:-0} < count)); do
+        (($(e2e_now_ms) < deadline)) || { echo "--- $file:" >&2; cat "$file" >&2 2>/dev/null; e2e_fail "$file never held /$pattern/ within ${seconds}s"; }
+        sleep 0.005
+    done
+}
+
+e2e_assert_screen() {
+    e2e_screen | grep -Eq -- "$1" || e2e_fail "screen does not show /$1/"
+}
+
+# Runs a command line under a plain sh, which leaves the terminal as the program left
+# it, and records `stty -a` afterwards in FILE for e2e_assert_restored.
+e2e_run_then_stty() {
+    local file=$1
+    shift
+    e2e_type "sh -c '$*; stty -a > $file'"
+}
+
+# The terminal as the program found it: cooked modes (from the e2e_run_then_stty
+# file), main screen, visible cursor, normal cursor keys.
+e2e_assert_restored() {
+    local file=$1 flags
+    e2e_wait_for_line "$file" 'icanon' 5
+    grep -Eq '(^| )-icanon( |$)' "$file" && e2e_fail "icanon is off after the program"
+    grep -Eq '(^| )-echo( |$)' "$file" && e2e_fail "echo is off after the program"
+    flags=$(e2e_tmux display -p -t "$E2E_TARGET" 'alternate=#{alternate_on} cursor=#{cursor_flag} keypad=#{keypad_cursor_flag}')
+    [[ $flags == "alternate=0 cursor=1 keypad=0" ]] || e2e_fail "terminal left in full-screen mode: $flags"
+}
+
+# The shell is back and usable: it runs a command and the terminal is in cooked mode.
+e2e_assert_shell_back() {
+    local tag=$1
+    e2e_keys C-u  # a line of its own, whatever was left on the prompt
+    e2e_type "echo ALIVE\$((1+1))$tag; stty -a | tr ' ;' '\\n\\n' | grep -Ex -- '-?(echo|icanon)' | tr -d '\\n'; echo ."
+    e2e_wait_for "^ALIVE2$tag\$" 5
+    e2e_wait_for '^icanonecho\.$' 5
+}

@@ -1,0 +1,399 @@
+// Whole procedures for the customer screen of system SALES, against expected text in
+// tests/fixtures/expected, and the per-field rules of each generator.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "common/platform/cp437.h"
+#include "compiler/generators.h"
+#include "sales_fixture.h"
+#include "writer_harness.h"
+
+namespace qf {
+namespace {
+
+using Lines = std::vector<std::string>;
+using Generator = std::function<void(ProgramWriter&, const Compilation&)>;
+
+Lines ExpectedLines(const std::string& name) {
+    std::ifstream in(std::string(QF_FIXTURES) + "/expected/" + name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    Lines lines;
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+struct Generated {
+    testing::WriterHarness h;
+    explicit Generated(Compilation c) {
+        const auto report = h.compilation.report;
+        h.compilation = std::move(c);
+        h.compilation.report = report;
+    }
+    Generated& operator()(const Generator& generate) {
+        generate(h.w(), h.compilation);
+        return *this;
+    }
+    // The program file as UTF-8 lines.
+    Lines lines() const {
+        Lines out;
+        for (const std::string& line : h.lines()) out.push_back(Cp437ToUtf8(line));
+        return out;
+    }
+    // Body lines: after the PROCEDURE line and the header, before RETURN and the ends.
+    Lines body(std::size_t tail = 4) const {
+        const Lines all = lines();
+        return Lines(all.begin() + 21, all.end() - static_cast<long>(tail));
+    }
+};
+
+void ExpectSameLines(const Lines& actual, const Lines& expected) {
+    for (std::size_t i = 0; i < std::max(actual.size(), expected.size()); ++i) {
+        const std::string a = i < actual.size() ? actual[i] + "|" : "<missing>";
+        const std::string e = i < expected.size() ? expected[i] + "|" : "<missing>";
+        EXPECT_EQ(a, e) << "line " << i + 1;
+    }
+}
+
+struct WholeProcedure {
+    const char* code;
+    Generator generate;
+};
+
+const WholeProcedure kWholeProcedures[] = {
+    {"FMT", GenerateFMT}, {"DIS", GenerateDIS}, {"IND", GenerateIND},
+    {"FND", GenerateFND}, {"VAL", GenerateVAL},
+    {"DB3", [](ProgramWriter& w, const Compilation& c) { GenerateDB3(w, c, testing::SalesScreen()); }},
+};
+
+TEST(SalesProcedures, WholeProceduresAsExpected) {
+    for (const WholeProcedure& procedure : kWholeProcedures) {
+        SCOPED_TRACE(procedure.code);
+        Generated run(testing::SalesCompilation());
+        run(procedure.generate);
+        const Lines expected = ExpectedLines(std::string("SALES.") + procedure.code);
+        ExpectSameLines(run.lines(), expected);
+        EXPECT_EQ(run.h.screen, "Creating SALES." + std::string(procedure.code) + " " +
+                                    PadLeft(std::to_string(expected.size() - 1), 4) + " lines.\n");
+    }
+}
+
+TEST(SalesProcedures, DialectsChangeNoFieldProcedure) {
+    const Generator all = [](ProgramWriter& w, const Compilation& c) {
+        for (auto g : {GenerateFMT, GenerateDIS, GenerateIND, GeneratePUB, GenerateCAL, GenerateINT,
+                                   GenerateSTO, GenerateREP, GenerateREL, GenerateFND, GenerateVAL})
+            g(w, c);
+    };
+    Generated db3Plus(testing::SalesCompilation());
+    db3Plus(all);
+    for (const char* ver : {"DB3     ", "CLIPPER "}) {
+        SCOPED_TRACE(ver);
+        Compilation c = testing::SalesCompilation();
+        c.ver = ver;
+        Generated other(c);
+        other(all);
+        EXPECT_EQ(other.h.file, db3Plus.h.file);
+    }
+}
+
+TEST(SalesProcedures, FieldDataProcedures) {
+    Generated run(testing::SalesCompilation());
+    run(GenerateINT);
+    EXPECT_EQ(run.body(), (Lines{
+        "STORE SPACE(5) TO MA_CUSTNO ",
+        "STORE SPACE(25) TO MA_NAME   ",
+        "STORE SPACE(20) TO MA_CITY   ",
+        "STORE SPACE(2) TO MA_STATE  ",
+        "STORE \"M\" TO MA_SEX    ",
+        "STORE SPACE(3) TO MA_REGION ",
+        "STORE SPACE(4) TO MA_REPCODE",
+        "STORE DATE() TO MA_JOINED ",
+        "STORE .T. TO MA_ACTIVE ",
+        "STORE 0 TO MA_BALANCE",
+        "STORE 0 TO MA_CREDIT ",
+        "STORE 0 TO MA_AVAIL  ",
+    }));
+
+    Generated cal(testing::SalesCompilation());
+    cal(GenerateCAL);
+    EXPECT_EQ(cal.body(), (Lines{
+        "STORE MA_CREDIT - MA_BALANCE TO MA_AVAIL  ",
+        "@12,16 SAY MA_AVAIL   PICTURE \"99999.99\"",
+    }));
+
+    Generated sto(testing::SalesCompilation());
+    sto(GenerateSTO)(GenerateREP);
+    const Lines lines = sto.lines();
+    // Display fields are copied, calculated and memo fields are not.
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](auto& l) { return l.starts_with("STORE "); }), 11);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "STORE CUSTOMER -> CREDIT  TO MA_CREDIT "), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "REPLACE CUSTOMER -> CUSTNO  WITH MA_CUSTNO "), lines.end());
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("AVAIL"), std::string::npos);
+        EXPECT_EQ(line.find("NOTES"), std::string::npos);
+    }
+
+    Generated pub(testing::SalesCompilation());
+    pub(GeneratePUB);
+    EXPECT_EQ(pub.body().size(), 12u);  // every field but the memo
+    EXPECT_EQ(pub.body().front(), "PUBLIC MA_CUSTNO ");
+    Generated rel(testing::SalesCompilation());
+    rel(GenerateREL);
+    EXPECT_EQ(rel.body().back(), "RELEASE MA_AVAIL  ");
+    EXPECT_EQ(rel.body().size(), 12u);
+}
+
+// A compilation of one field, for the per-field rules.
+Compilation OneField(const char* type, int length, const char* initial = "", const char* rule = "") {
+    Compilation c;
+    c.bareName = "SALES";
+    FieldDef& f = c.fields.slot(++c.fields.fieldCount);
+    f.fieldName = "CODE   ";
+    f.fileName = "CUSTOMER";
+    f.origin = "F";
+    f.fieldType = type;
+    f.row = 3;
+    f.column = 5;
+    f.length = static_cast<std::uint8_t>(length);
+    f.initialValue = initial;
+    f.editRule = rule;
+    return c;
+}
+
+TEST(FieldDataProcedures, InitialValues) {
+    struct Case {
+        const char* type;
+        const char* initial;
+        Lines expected;
+    } cases[] = {
+        {"C", "", {"STORE SPACE(20) TO MA_CODE   "}},
+        {"N", "", {"STORE 0 TO MA_CODE   "}},
+        {"L", "", {"STORE .N. TO MA_CODE   "}},
+        {"D", "", {"STORE CTOD(\"  /  /  \") TO MA_CODE   "}},
+        {"M", "", {}},
+        {"M", " \"none\" ", {"STORE \"none\" TO MA_CODE   "}},
+        {"N", "100", {"STORE 100 TO MA_CODE   "}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.type) + test.initial);
+        Generated run(OneField(test.type, 20, test.initial));
+        run(GenerateINT);
+        EXPECT_EQ(run.body(), test.expected);
+    }
+}
+
+TEST(FieldDataProcedures, EmptyCalculationModule) {
+    Generated run(OneField("N", 5));
+    run(GenerateCAL);
+    EXPECT_EQ(run.lines().size(), 25u);
+    EXPECT_EQ(run.h.screen, "Creating SALES.CAL   24 lines.\n");
+}
+
+TEST(FieldDataProcedures, EditRulesOfOtherCommandsWriteNothing) {
+    for (const char* rule : {"%SORT(A)", "%LIS(AB)", "  "}) {
+        SCOPED_TRACE(rule);
+        Generated run(OneField("C", 1, "", rule));
+        run(GenerateVAL);
+        EXPECT_EQ(run.body(), Lines{});
+    }
+}
+
+TEST(FieldDataProcedures, FindRuleNamesDatabaseAndIndex) {
+    struct Case {
+        const char* rule;
+        const char* use;
+    } cases[] = {
+        {"%FIND(STATES)", "USE STATES INDEX STATES"},
+        {"%FIND(CUST,CUSTNO)", "USE CUST INDEX CUSTNO"},
+        {"%find(CUSTOMERS1,BYNUMBER99)", "USE CUSTOMER INDEX BYNUMBER"},
+        {"%FIND(A(B),C)  ", "USE A(B) INDEX C"},
+        {"%FIND(STATES", "USE  INDEX "},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.rule);
+        Generated run(OneField("C", 2, "", test.rule));
+        run(GenerateVAL);
+        ASSERT_GE(run.body().size(), 2u);
+        EXPECT_EQ(run.body()[1], test.use);
+    }
+}
+
+TEST(FieldDataProcedures, ListItemsHaveTheFieldsLength) {
+    Generated run(OneField("C", 2, "", "%LIST(AABBC)"));
+    run(GenerateVAL);
+    const Lines body = run.body();
+    ASSERT_EQ(body.size(), 15u);
+    EXPECT_EQ(body[2], "   CASE MA_CODE = \"AA\"");
+    EXPECT_EQ(body[4], "   CASE MA_CODE = \"BB\"");
+    EXPECT_EQ(body[6], "   CASE MA_CODE = \"C\"");
+    EXPECT_EQ(body[7], "      EXIT");
+    EXPECT_EQ(body[10], "      @24,0 SAY \"Must be: AA BB C \"");
+    EXPECT_EQ(body[11], "      @2,4 GET MA_CODE  ");
+}
+
+struct KeyCase {
+    const char* what;
+    std::vector<std::pair<char, const char*>> keys;  // origin digit, field name
+    const char* key;
+    const char* variables;
+};
+
+TEST(FieldDataProcedures, KeyExpressions) {
+    const KeyCase cases[] = {
+        {"two positions", {{'0', "CUSTNO "}, {'1', "NAME   "}}, "CUSTNO+NAME", "MA_CUSTNO+MA_NAME"},
+        {"positions out of table order", {{'1', "NAME   "}, {'0', "CUSTNO "}}, "CUSTNO+NAME", "MA_CUSTNO+MA_NAME"},
+        {"a gap is left out", {{'0', "CUSTNO "}, {'2', "NAME   "}}, "CUSTNO+NAME", "MA_CUSTNO+MA_NAME"},
+        {"no position 0", {{'3', "NAME   "}}, "NAME", "MA_NAME"},
+        {"the later field wins", {{'0', "A"}, {'0', "B"}}, "B", "MA_B"},
+        {"longer than a work text is kept whole",
+         {{'0', "KEYNO00"}, {'1', "KEYNO01"}, {'2', "KEYNO02"}, {'3', "KEYNO03"}, {'4', "KEYNO04"},
+          {'5', "KEYNO05"}, {'6', "KEYNO06"}, {'7', "KEYNO07"}, {'8', "KEYNO08"}},
+         "KEYNO00+KEYNO01+KEYNO02+KEYNO03+KEYNO04+KEYNO05+KEYNO06+KEYNO07+KEYNO08",
+         "MA_KEYNO00+MA_KEYNO01+MA_KEYNO02+MA_KEYNO03+MA_KEYNO04+MA_KEYNO05+MA_KEYNO06+MA_KEYNO07+MA_KEYNO08"},
+    };
+    for (const KeyCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        Compilation c;
+        for (auto [digit, name] : test.keys) {
+            FieldDef& f = c.fields.slot(++c.fields.fieldCount);
+            f.fieldName = name;
+            f.origin = std::string(1, digit);
+            c.fields.hasKeyFields = true;
+            c.fields.highestKeyDigit = std::max(c.fields.highestKeyDigit, digit);
+            c.fields.keyFieldNames[static_cast<std::size_t>(digit - '0')] = name;
+        }
+        const KeyExpressions keys = BuildKeyExpressions(c.fields);
+        EXPECT_EQ(keys.key, test.key);
+        EXPECT_EQ(keys.variables, test.variables);
+    }
+}
+
+TEST(FieldDataProcedures, FindWithoutIndex) {
+    Generated run(OneField("C", 2));
+    run(GenerateFND);
+    EXPECT_EQ(run.body(), (Lines{
+        "STORE \" \" TO MH_Find",
+        "STORE \" \" TO MH_Answer",
+        "STORE 0   TO MH_Rec",
+        "@2,4 SAY MA_CODE ",
+        "@24,0 SAY SPACE(78)",
+        "@24,0 SAY \"Database is not indexed. Set a filter. Press any key.\"",
+        "@24,60 GET MH_Answer",
+        "READ",
+        "RELEASE MH_Find,MH_Answer,MH_Rec",
+        "@24,0 SAY SPACE(78)",
+    }));
+}
+
+TEST(FieldDataProcedures, FindKeyFieldKeepsItsRange) {
+    Compilation c = OneField("N", 5);
+    FieldDef& f = c.fields.slot(1);
+    f.origin = "0";
+    f.lowValue = "1";
+    f.highValue = "999";
+    f.picture = "999";
+    c.fields.hasKeyFields = true;
+    c.fields.highestKeyDigit = '0';
+    c.fields.keyFieldNames[0] = f.fieldName;
+    Generated run(c);
+    run(GenerateFND);
+    EXPECT_EQ(run.body()[3], "@2,4 GET MA_CODE PICTURE \"999\" RANGE 1,999");
+}
+
+TEST(ScreenProcedures, FixedProcedures) {
+    Compilation c;
+    c.bareName = "SALES";
+    Generated run(c);
+    run(GenerateQFO)(GenerateMenuScreen);
+    EXPECT_EQ(run.h.screen, "Creating SALES.QFO   29 lines.\nCreating SALES.QFMM       25 lines.\n");
+    const Lines lines = run.lines();
+    ASSERT_EQ(lines.size(), 30u + 26u);
+    EXPECT_EQ(Lines(lines.begin() + 21, lines.begin() + 27), (Lines{
+        "@ 2,26 SAY \"Output Definition Screen\"",
+        "@ 5,2 SAY \"Output to: PRINTER\"",
+        "@ 6,13 SAY \"CONSOLE\"",
+        "@ 7,13 SAY \"DISK        Disk File Name:\"",
+        "@ 9,2 SAY \"Sort Name :\"",
+        "@ 11,2 SAY \"Word Processor:\"",
+    }));
+    EXPECT_EQ(lines[27], "");
+    EXPECT_EQ(lines[30], "PROCEDURE QFMM    ");
+    EXPECT_EQ(lines[30 + 9], "* Module             : SALES.Mnu");
+    EXPECT_EQ(lines[30 + 12], "* Module Description : Screen Format main menu for DB3");
+    EXPECT_EQ(Lines(lines.begin() + 51, lines.begin() + 53), (Lines{
+        "@ 21,13 SAY \"Highlight option with up/down arrow and press return\"",
+        "@ 22,22 SAY \"Or press appropriate menu letter\"",
+    }));
+}
+
+TEST(ScreenProcedures, EmptyTableGivesOnlyReturn) {
+    Compilation c;
+    c.bareName = "SALES";
+    Generated run(c);
+    run(GenerateFMT)(GenerateDIS);
+    EXPECT_EQ(run.h.screen, "Creating SALES.FMT   24 lines.\nCreating SALES.DIS   24 lines.\n");
+}
+
+TEST(ScreenProcedures, ScreenRowsBecomeSayLines) {
+    ScreenImage screen;
+    for (auto& b : screen.bytes) b = ' ';
+    const auto put = [&](int row, int column, const std::string& text) {
+        for (std::size_t i = 0; i < text.size(); ++i)
+            screen.character(row, column + static_cast<int>(i)) = static_cast<std::uint8_t>(text[i]);
+    };
+    put(3, 1, "Name: \xFE\xFE\xFE");
+    put(5, 10, "\xFE\xFE");        // field markers alone: no line
+    put(24, 79, "\xB3\xB3");       // box drawing kept as it is
+    Compilation c;
+    c.bareName = "SALES";
+    Generated run(c);
+    run([&](ProgramWriter& w, const Compilation& comp) { GenerateDB3(w, comp, screen); });
+    const Lines body = run.h.lines();
+    ASSERT_EQ(body.size(), 21u + 2u + 4u);
+    EXPECT_EQ(body[21], "@ 2,0 SAY \"Name:    " + std::string(71, ' ') + "\"");
+    EXPECT_EQ(body[22], "@ 23,0 SAY \"" + std::string(78, ' ') + "\xB3\xB3\"");
+}
+
+TEST(ScreenProcedures, Db3ProceduresFromTheSavedScreen) {
+    const auto old = std::filesystem::current_path();
+    const auto dir = std::filesystem::temp_directory_path() / ("qf_db3_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "SCREENS");
+    std::filesystem::current_path(dir);
+    Compilation c = testing::SalesCompilation();
+    c.params.screenPath = "SCREENS\\";
+
+    Generated missing(c);
+    EXPECT_FALSE(GenerateDb3ScreenProcedures(missing.h.w(), missing.h.compilation));
+    EXPECT_EQ(missing.h.screen, "File SALES.SCR missing\n");
+    EXPECT_EQ(missing.h.file, "");
+
+    {
+        const ScreenImage screen = testing::SalesScreen();
+        std::ofstream out("SCREENS/SALES.SCR", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(screen.bytes.data()), 3839);
+    }
+    Generated shortFile(c);
+    EXPECT_FALSE(GenerateDb3ScreenProcedures(shortFile.h.w(), shortFile.h.compilation));
+
+    {
+        const ScreenImage screen = testing::SalesScreen();
+        std::ofstream out("SCREENS/SALES.SCR", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(screen.bytes.data()), 3840);
+    }
+    Generated run(c);
+    const bool written = GenerateDb3ScreenProcedures(run.h.w(), run.h.compilation);
+    std::filesystem::current_path(old);
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(run.h.screen, "Creating SALES.DB3   39 lines.\nCreating SALES.QFO   29 lines.\n"
+                            "Creating SALES.QFMM       25 lines.\n");
+}
+
+}  // namespace
+}  // namespace qf

@@ -1,0 +1,122 @@
+#pragma once
+// A realistic definition: the customer screen of system SALES on database CUSTOMER,
+// indexed on CUSTNO+NAME, with fields of every type and origin and edit rules of each
+// kind. Texts are blank-padded to their widths as the designer stores them.
+#include <string>
+
+#include "common/defstore.h"
+#include "common/stored_screen.h"
+#include "common/text_util.h"
+#include "compiler/compilation.h"
+
+namespace qf::testing {
+
+struct FieldRow {
+    const char* name;
+    const char* origin;
+    const char* type;
+    int row, column, length, decimals;
+    const char* low;
+    const char* high;
+    const char* rule;
+    const char* picture;
+    const char* initial;
+    const char* calculation;
+};
+
+// name     origin type  row col len dec  low         high        edit rule                        picture       initial  calculation
+inline const FieldRow kSalesFields[] = {
+    {"CUSTNO",  "0", "C",  4, 17,  5, 0, "",         "",         "",                              "99999",     "",      ""},
+    {"NAME",    "1", "C",  5, 17, 25, 0, "",         "",         "LEN(TRIM(MA_NAME)) = 0",        "@!",        "",      ""},
+    {"CITY",    "F", "C",  6, 17, 20, 0, "",         "",         "SUBSTR(MA_CITY,1,1) = \" \"",   "",          "",      ""},
+    {"STATE",   "F", "C",  6, 50,  2, 0, "",         "",         "%FIND(STATES)",                 "!!",        "",      ""},
+    {"SEX",     "F", "C",  7, 17,  1, 0, "",         "",         "%LIST(MFX)",                    "!",         "\"M\"", ""},
+    {"REGION",  "F", "C",  7, 50,  3, 0, "",         "",         "%list(NORSOUEASWES)",           "!!!",       "",      ""},
+    {"REPCODE", "F", "C",  8, 17,  4, 0, "",         "",         "%FIND(REPS,REPCODE)",           "!!99",      "",      ""},
+    {"JOINED",  "F", "D",  9, 17,  8, 0, "01/01/80", "12/31/99", "MA_JOINED > DATE()",            "",          "DATE()", ""},
+    {"ACTIVE",  "F", "L",  9, 50,  1, 0, "",         "",         "%SORT(A)",                      "Y",         ".T.",   ""},
+    {"BALANCE", "F", "N", 11, 17,  9, 2, "",         "50000",    "",                              "999999.99", "",      ""},
+    {"CREDIT",  "D", "N", 12, 17,  9, 2, "",         "",         "",                              "999999.99", "",      ""},
+    {"AVAIL",   "C", "N", 13, 17, 10, 2, "",         "",         "",                              "99999.99",  "",      "MA_CREDIT - MA_BALANCE"},
+    {"NOTES",   "F", "M", 22, 17, 10, 0, "",         "",         "",                              "",          "",      ""},
+};
+
+// The saved screen: a double box with the labels, the field markers (■) where the fields
+// are, and the memo field below the box on a row of its own.
+inline const char* const kSalesScreen = R"(
+╔══════════════════════════════════════════════════════════════════════════════╗
+║                               CUSTOMER SALES                                 ║
+╟──────────────────────────────────────────────────────────────────────────────╢
+║  Customer No: ■■■■■                                                          ║
+║  Name       : ■■■■■■■■■■■■■■■■■■■■■■■■■                                      ║
+║  City       : ■■■■■■■■■■■■■■■■■■■■     State : ■■                            ║
+║  Sex        : ■                        Region: ■■■                           ║
+║  Rep code   : ■■■■                                                           ║
+║  Joined     : ■■■■■■■■                 Active: ■                             ║
+║                                                                              ║
+║  Balance    : ■■■■■■■■■                                                      ║
+║  Credit     : ■■■■■■■■■                                                      ║
+║  Available  : ■■■■■■■■■■                                                     ║
+║  Say "Hi" to every new customer                                              ║
+╚══════════════════════════════════════════════════════════════════════════════╝
+
+
+
+
+
+
+                ■■■■■■■■■■
+)";
+
+inline std::string Padded(const char* text, int width) { return PadRight(text, width); }
+
+inline Compilation SalesCompilation() {
+    Compilation c;
+    c.definitionName = "SALES";
+    c.bareName = "SALES";
+    SystemDef& s = c.system;
+    s.systemName = Padded("SALES", 8);
+    s.copyrightDate = "1988";
+    s.programmerName = Padded("Pat Quill", 50);
+    s.copyrightHolder = Padded("Quill Software", 50);
+    s.systemDescription = Padded("Customer sales tracking", 76);
+    for (int k = 1; k <= 20; ++k) s.flag(k) = "Y";
+    s.files[0].databaseName = "CUSTOMER";
+    s.files[0].indexName = Padded("CUSTIDX", 8);
+    s.files[0].fileNoun = Padded("customer list", 25);
+    s.files[0].recordNoun = Padded("customer", 20);
+
+    FieldTable& t = c.fields;
+    for (const FieldRow& row : kSalesFields) {
+        FieldDef& f = t.slot(++t.fieldCount);
+        const bool calculated = std::string(row.origin) == "C";
+        const int shortWidth = std::min(row.length, 16);
+        f.fieldName = Padded(row.name, 7);
+        f.fileName = Padded(calculated ? "" : "CUSTOMER", 8);
+        f.origin = row.origin;
+        f.fieldType = row.type;
+        f.decimals = static_cast<std::int16_t>(row.decimals);
+        f.lowValue = Padded(row.low, shortWidth);
+        f.highValue = Padded(row.high, shortWidth);
+        f.editRule = Padded(row.rule, 40);
+        f.description = Padded("", 76);
+        f.picture = Padded(row.picture, std::min(row.length, 76));
+        f.initialValue = Padded(row.initial, 76);
+        f.calculation = Padded(row.calculation, 76);
+        f.row = static_cast<std::uint8_t>(row.row);
+        f.column = static_cast<std::uint8_t>(row.column);
+        f.length = static_cast<std::uint8_t>(row.length);
+        const char origin = row.origin[0];
+        if (origin >= '0' && origin <= '9') {
+            t.hasKeyFields = true;
+            if (origin > t.highestKeyDigit) t.highestKeyDigit = origin;
+            t.keyFieldNames[static_cast<std::size_t>(origin - '0')] = f.fieldName;
+        }
+    }
+    c.hasMemo = true;
+    return c;
+}
+
+inline ScreenImage SalesScreen() { return BuildScreenImage({kSalesScreen, "", {}}); }
+
+}  // namespace qf::testing

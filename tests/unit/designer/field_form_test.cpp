@@ -1,0 +1,319 @@
+#include "designer/field_form.h"
+
+#include <gtest/gtest.h>
+
+#include "form_rig.h"
+
+namespace qf {
+namespace {
+
+using test::DesignerRig;
+
+// The cell where each item's input starts, item 1 first.
+constexpr DesignerRig::CellPos kItemCells[] = {
+    {8, 18}, {8, 40}, {8, 62}, {9, 24}, {9, 37}, {9, 62}, {10, 23},
+    {10, 37}, {11, 15}, {11, 55}, {14, 3}, {17, 3}, {20, 3}, {23, 3}};
+
+DesignerRig::CellPos ItemCell(int item) { return kItemCells[item - 1]; }
+
+TEST(FieldForm, OffAFieldSaysSoAndStaysClosed) {
+    DesignerRig rig;
+    rig.d.SetCursor(3, 3);
+    rig.Run([&] { rig.d.EditFieldDefinition(); }, "");
+    EXPECT_EQ(rig.Message(), "Cursor must be on field");
+    EXPECT_EQ(rig.console.video().at(25, 16).attribute, 0x8F);
+    EXPECT_EQ(rig.console.bells.size(), 1u);
+    EXPECT_FALSE(rig.scriptRanOut);
+}
+
+TEST(FieldForm, ShowsTheCanvasRowWithArrowsUnderTheField) {
+    DesignerRig rig;
+    rig.d.screen.WriteAt(4, 1, "Name:", kNormalAttr);
+    rig.AddField(4, 7, 5);
+    rig.FieldForm(1, "{Esc}");
+    // The canvas is back after Esc; look at the form by stopping before it.
+    rig.FieldForm(1, "");
+    EXPECT_EQ(rig.Text(5, 1, 12), "Name: \xFE\xFE\xFE\xFE\xFE ");
+    EXPECT_EQ(rig.Text(6, 6, 12), " \x18\x18\x18\x18\x18 ");
+    EXPECT_EQ(rig.Text(8, 17, 19), "  1");
+    EXPECT_EQ(rig.Text(8, 62, 68), "F_1    ");
+    EXPECT_EQ(rig.Text(9, 62, 69), "WORK    ");
+}
+
+TEST(FieldForm, EscRestoresTheCanvasAndCursor) {
+    DesignerRig rig;
+    rig.d.screen.WriteAt(2, 1, "Total", kNormalAttr);
+    rig.AddField(2, 10, 3);
+    rig.FieldForm(1, "{Esc}");
+    EXPECT_FALSE(rig.scriptRanOut);
+    EXPECT_EQ(rig.Text(2, 1, 12), "Total    \xFE\xFE\xFE");
+    EXPECT_EQ(rig.Cursor(), (DesignerRig::CellPos{2, 10}));
+    EXPECT_TRUE(rig.d.changed);
+}
+
+struct SkipCase {
+    const char* what;
+    int length;
+    const char* origin;
+    const char* type;
+    const char* keys;
+    int expectedItem;
+};
+
+TEST(FieldForm, SkippedItemsPassTheMovementOn) {
+    const SkipCase cases[] = {
+        {"Up from 11 of a Calc character field", 10, "C", "C", "{Up}{Up}{Up}{Up}{Up}", 5},
+        {"Down from 5 of a Calc character field", 10, "C", "C", "{Down}{Down}{Down}{Down}{Down}", 11},
+        {"Down from 3 of a memo field", 4, "F", "M", "{Down}{Down}{Down}", 5},
+        {"Down from 6 of a memo field", 4, "F", "M", "{Down}{Down}{Down}{Down}{Down}", 11},
+        {"Up from 1 of a memo field", 4, "F", "M", "{Up}", 11},
+        {"Down from 6 of a Display character field", 6, "D", "C", "{Down}{Down}{Down}{Down}{Down}{Down}", 11},
+        {"Down from 6 of a file numeric field", 6, "F", "N", "{Down}{Down}{Down}{Down}{Down}{Down}", 7},
+        {"Down from 8 of a file date field", 8, "F", "D", "{Down}{Down}{Down}{Down}{Down}{Down}{Down}", 9},
+        {"Down from 8 of a file character field", 6, "F", "C", "{Down}{Down}{Down}{Down}{Down}{Down}{Down}", 11},
+        {"Down from 5 of a Calc numeric field", 6, "C", "N", "{Down}{Down}{Down}{Down}{Down}", 7},
+        {"Enter from 7 of a key numeric field", 6, "1", "N", "{Down}{Down}{Down}{Down}{Down}{Down}{Enter}", 9},
+        {"Down from 14 wraps to 1", 6, "F", "C", "{Up}{Down}", 1},
+    };
+    for (const SkipCase& c : cases) {
+        DesignerRig rig;
+        rig.AddField(3, 5, c.length);
+        FieldDef& f = rig.d.fieldTable.slot(1);
+        f.origin = c.origin;
+        f.fieldType = c.type;
+        if (std::string(c.origin) == "C") f.fileName = "        ";
+        if (std::string(c.type) == "N") f.picture = std::string(c.length, '#');
+        rig.FieldForm(1, c.keys);
+        EXPECT_TRUE(rig.scriptRanOut) << c.what;
+        EXPECT_EQ(rig.Cursor(), ItemCell(c.expectedItem)) << c.what;
+    }
+}
+
+struct TypeCase {
+    int length;
+    const char* typed;
+    const char* message;  // empty: accepted, the form moved on to item 6
+};
+
+TEST(FieldForm, TypeChecksTheLength) {
+    const TypeCase cases[] = {
+        {20, "N", "Numeric cannot be longer than 16"},
+        {16, "N", ""},
+        {2, "L", "Logical must be 1 position"},
+        {1, "L", ""},
+        {6, "D", "Date must be 8 position"},
+        {8, "D", ""},
+        {10, "M", "Memo must be 4 position"},
+        {4, "M", ""},
+        {4, "X", "(C)har, (N)umeric, (L)ogical, (D)ate, (M)emo"},
+        {30, "C", ""},
+    };
+    for (const TypeCase& c : cases) {
+        DesignerRig rig;
+        rig.AddField(3, 1, c.length);
+        rig.FieldForm(1, std::string("{Down}{Down}{Down}{Down}") + c.typed);
+        const bool accepted = std::string(c.message).empty();
+        EXPECT_EQ(rig.Cursor(), ItemCell(accepted ? 6 : 5)) << c.length << c.typed;
+        EXPECT_EQ(rig.Message(), c.message) << c.length << c.typed;
+        EXPECT_EQ(rig.console.video().at(25, 16).attribute, 0x0F);
+    }
+}
+
+TEST(FieldForm, TypeHintIsShownWhenTheItemIsEntered) {
+    DesignerRig rig;
+    rig.AddField(3, 1, 5);
+    rig.FieldForm(1, "{Down}{Down}{Down}{Down}");
+    EXPECT_EQ(rig.Message(), "(C)har, (N)umeric, (L)ogical, (D)ate");
+}
+
+TEST(FieldForm, NumericTypeSetsThePictureAndDateTheInitialValue) {
+    DesignerRig rig;
+    rig.AddField(3, 1, 5);
+    rig.AddField(5, 1, 8);
+    rig.AddField(7, 1, 8);
+    rig.d.fieldTable.slot(3).initialValue = PadRight("CTOD(\"01/01/87\")", 76);
+    rig.FieldForm(1, "{Down}{Down}{Down}{Down}N{Esc}");
+    EXPECT_EQ(rig.d.fieldTable.slot(1).picture.str(), "#####");
+    rig.FieldForm(2, "{Down}{Down}{Down}{Down}D{Esc}");
+    EXPECT_EQ(rig.d.fieldTable.slot(2).initialValue.str(), PadRight("DATE()", 76));
+    rig.FieldForm(3, "{Down}{Down}{Down}{Down}D{Esc}");
+    EXPECT_EQ(Trim(rig.d.fieldTable.slot(3).initialValue), "CTOD(\"01/01/87\")");
+
+    DesignerRig shown;
+    shown.AddField(3, 1, 8);
+    shown.FieldForm(1, "{Down}{Down}{Down}{Down}D");
+    EXPECT_EQ(shown.Text(20, 3, 9), "DATE() ");
+    DesignerRig picture;
+    picture.AddField(3, 1, 5);
+    picture.FieldForm(1, "{Down}{Down}{Down}{Down}N");
+    EXPECT_EQ(picture.Text(17, 3, 8), "##### ");
+}
+
+TEST(FieldForm, MemoBecomesAFileField) {
+    DesignerRig rig;
+    rig.AddField(3, 1, 4);
+    FieldDef& f = rig.d.fieldTable.slot(1);
+    f.origin = "C";
+    f.fileName = "        ";
+    rig.FieldForm(1, "{Down}{Down}{Down}{Down}M{Esc}");
+    EXPECT_EQ(f.fieldType, "M");
+    EXPECT_EQ(f.origin, "F");
+    EXPECT_EQ(f.fileName, "WORK    ");
+}
+
+TEST(FieldForm, OriginRulesForFileNameEditRuleAndRanges) {
+    DesignerRig rig;
+    rig.AddField(3, 1, 5);
+    FieldDef& f = rig.d.fieldTable.slot(1);
+    f.fieldType = "N";
+    f.lowValue = PadRight("1", 16);
+    f.highValue = PadRight("99", 16);
+    f.editRule = PadRight("MA_F_1 > 0", 40);
+    rig.FieldForm(1, "{Down}{Down}{Down}C");
+    EXPECT_EQ(rig.Cursor(), ItemCell(5));
+    EXPECT_EQ(f.fileName, "        ");
+    EXPECT_EQ(f.editRule, std::string(40, ' '));
+    EXPECT_EQ(f.lowValue, std::string(16, ' '));
+    EXPECT_EQ(f.highValue, std::string(16, ' '));
+    EXPECT_EQ(rig.Text(9, 62, 69), "        ");
+    EXPECT_EQ(rig.Text(11, 55, 59), "     ");
+
+    DesignerRig back;  // back to a file field: the blank file name becomes the database's
+    back.AddField(3, 1, 5);
+    back.Then([&] {
+        EXPECT_EQ(back.d.fieldTable.slot(1).fileName, "        ");
+        return "{Up}F";
+    });
+    back.FieldForm(1, "{Down}{Down}{Down}C");
+    EXPECT_EQ(back.d.fieldTable.slot(1).fileName, "WORK    ");
+    EXPECT_EQ(back.Text(9, 62, 69), "WORK    ");
+    EXPECT_EQ(back.Cursor(), ItemCell(5));
+}
+
+TEST(FieldForm, OriginAcceptsOnlyItsLetters) {
+    DesignerRig rig;
+    rig.AddField(3, 1, 5);
+    rig.Then([&] {
+        EXPECT_EQ(rig.Cursor(), ItemCell(4));
+        EXPECT_EQ(rig.Message(), "(F)ile, (D)isplay, (C)alc, 0-9");
+        return "7";
+    });
+    rig.FieldForm(1, "{Down}{Down}{Down}X");
+    EXPECT_EQ(rig.d.fieldTable.slot(1).origin, "7");
+    EXPECT_EQ(rig.Cursor(), ItemCell(5));
+}
+
+TEST(FieldForm, FileNameMustNameTheDatabase) {
+    for (const char* typed : {"XX      ", "        "}) {
+        DesignerRig rig;
+        rig.AddField(3, 1, 5);
+        rig.FieldForm(1, std::string("{Down}{Down}{Down}{Down}{Down}") + typed);
+        EXPECT_EQ(rig.Cursor(), ItemCell(6)) << typed;
+        EXPECT_EQ(rig.Message(), "File is invalid") << typed;
+        EXPECT_EQ(rig.console.video().at(25, 16).attribute, 0x8F);
+        EXPECT_TRUE(rig.console.bells.empty());
+    }
+    DesignerRig rig;
+    rig.AddField(3, 1, 5);
+    rig.FieldForm(1, "{Down}{Down}{Down}{Down}{Down}XX      WORK    ");
+    EXPECT_EQ(rig.Cursor(), ItemCell(8));
+    EXPECT_EQ(rig.Message(), "");
+    EXPECT_EQ(rig.d.fieldTable.slot(1).fileName, "WORK    ");
+}
+
+TEST(FieldForm, BlankFieldNameIsAskedAgain) {
+    DesignerRig rig;
+    rig.AddField(3, 1, 5);
+    rig.FieldForm(1, "{Down}{Down}       ");
+    EXPECT_EQ(rig.Cursor(), ItemCell(3));
+    DesignerRig named;
+    named.AddField(3, 1, 5);
+    named.FieldForm(1, "{Down}{Down}custno {Esc}");
+    EXPECT_EQ(named.d.fieldTable.slot(1).fieldName, "CUSTNO ");
+}
+
+TEST(FieldForm, SameAsCopiesOnlyFromAFieldOfEqualLength) {
+    DesignerRig rig;
+    rig.AddField(3, 1, 5);
+    rig.AddField(5, 1, 5);
+    rig.AddField(7, 1, 3);
+    FieldDef& source = rig.d.fieldTable.slot(1);
+    source.fieldName = "AMOUNT ";
+    source.fieldType = "N";
+    source.decimals = 2;
+    source.picture = PadRight("##.##", 76);
+    source.description = PadRight("Amount due", 76);
+    source.lowValue = PadRight("0", 16);
+    source.calculation = PadRight("MA_QTY*MA_PRICE", 76);
+    source.origin = "D";
+
+    rig.Then([&] {
+        EXPECT_EQ(rig.Text(8, 39, 41), "  2");  // the box shows the field itself again
+        EXPECT_EQ(rig.Cursor(), ItemCell(3));
+        EXPECT_EQ(rig.Text(9, 37, 37), "N");
+        return "{Esc}";
+    });
+    rig.FieldForm(2, "{Down}1{Enter}");
+    const FieldDef& copy = rig.d.fieldTable.slot(2);
+    EXPECT_EQ(copy.fieldName, "F_2    ");
+    EXPECT_EQ(copy.fieldType, "N");
+    EXPECT_EQ(copy.origin, "D");
+    EXPECT_EQ(copy.decimals, 2);
+    EXPECT_EQ(copy.picture, source.picture);
+    EXPECT_EQ(copy.description, source.description);
+    EXPECT_EQ(copy.calculation, source.calculation);
+    EXPECT_EQ(copy.row, 5);
+    EXPECT_TRUE(rig.console.bells.empty());
+
+    rig.FieldForm(3, "{Down}1{Enter}{Esc}");
+    EXPECT_EQ(rig.console.bells.size(), 1u);
+    EXPECT_EQ(rig.d.fieldTable.slot(3).fieldType, "C");
+    rig.FieldForm(3, "{Down}3{Enter}{Esc}");
+    EXPECT_EQ(rig.console.bells.size(), 1u);  // naming the field itself does nothing
+}
+
+TEST(FieldForm, FieldNumberMovesTheField) {
+    DesignerRig rig;
+    for (int row = 1; row <= 5; ++row) rig.AddField(row * 2, 1, 4);
+    rig.FieldForm(2, "5{Enter}");
+    EXPECT_EQ(rig.d.fieldTable.slot(5).fieldName, "F_2    ");
+    EXPECT_EQ(rig.d.fieldTable.slot(2).fieldName, "F_3    ");
+    EXPECT_EQ(rig.d.fieldTable.slot(4).fieldName, "F_5    ");
+    EXPECT_EQ(rig.Text(8, 62, 68), "F_3    ");  // the form shows the new number 2
+    EXPECT_EQ(rig.Cursor(), ItemCell(1));
+    EXPECT_EQ(rig.d.fieldTable.fieldCount, 5);
+
+    DesignerRig two;
+    two.AddField(2, 1, 4);
+    two.FieldForm(1, "9{Enter}");
+    EXPECT_EQ(two.Cursor(), ItemCell(1));
+    EXPECT_EQ(two.console.bells.size(), 1u);
+    EXPECT_EQ(two.d.fieldTable.slot(1).fieldName, "F_1    ");
+}
+
+TEST(FieldForm, PageKeysMoveBetweenFields) {
+    DesignerRig rig;
+    rig.AddField(2, 1, 4);
+    rig.AddField(4, 1, 6);
+    rig.FieldForm(1, "{Down}{Down}{PgDn}");
+    EXPECT_EQ(rig.Text(8, 62, 68), "F_2    ");
+    EXPECT_EQ(rig.Text(6, 1, 7), "\x18\x18\x18\x18\x18\x18 ");
+    EXPECT_EQ(rig.Cursor(), ItemCell(1));
+    EXPECT_TRUE(rig.console.bells.empty());
+
+    DesignerRig ends;
+    ends.AddField(2, 1, 4);
+    ends.AddField(4, 1, 6);
+    ends.Then([&] {
+        EXPECT_EQ(ends.console.bells.size(), 1u);  // PgDn on the last field
+        EXPECT_EQ(ends.Text(8, 62, 68), "F_2    ");
+        EXPECT_EQ(ends.Cursor(), ItemCell(1));
+        return "{PgUp}{PgUp}";
+    });
+    ends.FieldForm(2, "{Down}{Down}{PgDn}");
+    EXPECT_EQ(ends.console.bells.size(), 2u);
+    EXPECT_EQ(ends.Text(8, 62, 68), "F_1    ");
+}
+
+}  // namespace
+}  // namespace qf

@@ -61,7 +61,8 @@ start_keyecho() {
 
 check_session() {
     local term=$1 log="$E2E_DIR/keys-$1.log"
-    e2e_start "$term"
+    shift
+    e2e_start "$term" "$@"
     printf 'echo IN-CHILD; read answer; exit 3\n' >"$E2E_DIR/child.sh"
     start_keyecho "$log" sh "$E2E_DIR/child.sh"
 
@@ -126,6 +127,6 @@ check_signal() {
 }
 
 check_session tmux-256color
-check_session xterm-256color
+check_session xterm-256color LANG=C LC_ALL=  # glyphs still shown in a plain C locale
 for signal in TERM HUP INT QUIT SEGV ABRT; do check_signal $signal; done
 echo "terminal keys: all passed"

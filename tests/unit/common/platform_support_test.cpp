@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -7,6 +10,7 @@
 #include "common/platform/dos_keys.h"
 #include "common/platform/runtime_error.h"
 #include "common/platform/scripted_console.h"
+#include "common/platform/terminal_console.h"
 #include "common/platform/terminal_style.h"
 #include "common/program_main.h"
 
@@ -68,6 +72,21 @@ TEST(TerminalStyle, AttributesInEachColourMode) {
             EXPECT_EQ(colours.foreground, foreground) << attribute;
             EXPECT_EQ(colours.background, attribute >> 4) << attribute;
         }
+}
+
+TEST(TerminalConsole, InputThatIsNoTerminalIsAnUnknownDisplay) {
+    const int savedInput = dup(STDIN_FILENO);
+    const int null = open("/dev/null", O_RDONLY);
+    ASSERT_GE(null, 0);
+    dup2(null, STDIN_FILENO);
+    std::unique_ptr<Console> console = MakeTerminalConsole();
+    DisplayCheck found = console->checkDisplay();
+    console->shutdown();  // nothing was taken over: nothing to do
+    dup2(savedInput, STDIN_FILENO);
+    close(null);
+    close(savedInput);
+    EXPECT_FALSE(found.isTerminal);
+    EXPECT_EQ(found.type, DisplayType::Unknown);
 }
 
 TEST(RuntimeErrors, ErrnoToDosNumbers) {

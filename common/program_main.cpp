@@ -27,6 +27,16 @@ int RunInteractive(Console& console, const std::function<void(Console&)>& body) 
     return code;
 }
 
+namespace {
+// The same for every program: how the terminal gives the special keys.
+constexpr const char* kKeysHelp =
+    "Special keys: F1-F10, Home, End, PgUp, PgDn, the arrows, Ins, Del, Ctrl+PgUp,\n"
+    "Ctrl+PgDn, Ctrl+Right, Ctrl+Left and Shift+Tab. Where a desktop terminal keeps one\n"
+    "of them for itself (F1, F10, F11, Ctrl+PgUp/PgDn), turn that shortcut off in its\n"
+    "preferences or use xterm. On the Linux console Ctrl with the arrows and PgUp/PgDn\n"
+    "is read from the console's modifier state.\n";
+}  // namespace
+
 int HandleStandardOptions(int argc, char** argv, const ProgramInfo& info) {
     if (argc < 2) return -1;
     if (std::strcmp(argv[1], "--help") == 0) {
@@ -35,6 +45,7 @@ int HandleStandardOptions(int argc, char** argv, const ProgramInfo& info) {
             const std::size_t length = std::strlen(info.help);
             std::printf("\n%s%s", info.help, info.help[length - 1] == '\n' ? "" : "\n");
         }
+        std::printf("\n%s", kKeysHelp);
         return 0;
     }
     if (std::strcmp(argv[1], "--version") == 0) {

@@ -11,14 +11,15 @@ namespace qf {
 struct ProgramInfo {
     const char* name;     // "qform"
     const char* summary;  // one line for --help and --version
-    const char* help;     // the rest of --help (keys, alternatives, non-interactive forms)
+    const char* help;     // the rest of --help (the program's keys, other forms of use)
 };
 
 // Runs `body` on the terminal console and returns the exit code. ProgramExit gives its
 // code; RuntimeError restores the terminal, prints its report and gives its number.
 int RunInteractive(Console& console, const std::function<void(Console&)>& body);
 
-// Handles --help / --version (returns their exit code) or returns -1 when the arguments
+// Handles --help (summary, usage, info.help, then how to type the special keys) and
+// --version ("name version") (returns their exit code) or returns -1 when the arguments
 // are for the program itself.
 int HandleStandardOptions(int argc, char** argv, const ProgramInfo& info);
 

@@ -10,11 +10,6 @@ namespace qf {
 
 namespace {
 
-std::string Cut(std::string text, std::size_t limit) {
-    if (text.size() > limit) text.resize(limit);
-    return text;
-}
-
 bool IsKeyField(const FieldDef& field) {
     return field.origin.size() == 1 && field.origin[0] >= '0' && field.origin[0] <= '9';
 }
@@ -80,7 +75,7 @@ void EmitListCheck(ProgramWriter& w, const FieldDef& field, const FieldItem& ite
         )");
         w.IndentOut();
     }
-    w.Emit({{"message", InDoubleQuotes(Cut(message, kWorkText))}, {"get", ValidationGetLine(item)}}, R"(
+    w.Emit({{"message", InDoubleQuotes(CutText(message, kWorkText))}, {"get", ValidationGetLine(item)}}, R"(
            OTHERWISE
               @24,0 SAY SPACE(78)
               @24,0 SAY "Must be: $message$"
@@ -94,8 +89,8 @@ void EmitListCheck(ProgramWriter& w, const FieldDef& field, const FieldItem& ite
 // %FIND(database,index) or %FIND(name): the value must be a key of that database.
 void EmitFindCheck(ProgramWriter& w, const FieldItem& item, const std::string& argument) {
     const std::size_t comma = argument.find(',');
-    const std::string database = Cut(argument.substr(0, comma), 8);
-    const std::string index = comma == std::string::npos ? database : Cut(argument.substr(comma + 1), 8);
+    const std::string database = CutText(argument.substr(0, comma), 8);
+    const std::string index = comma == std::string::npos ? database : CutText(argument.substr(comma + 1), 8);
     w.Emit({{"database", database}, {"index", index}, {"name", item.name}, {"get", ValidationGetLine(item)}}, R"(
         SELE J
         USE $database$ INDEX $index$
@@ -135,8 +130,6 @@ KeyExpressions BuildKeyExpressions(const FieldTable& fields) {
         keys.key += plus + name;
         keys.variables += plus + "MA_" + name;
     }
-    keys.key = Cut(keys.key, kWorkText);
-    keys.variables = Cut(keys.variables, kWorkText);
     return keys;
 }
 
@@ -204,17 +197,18 @@ void GenerateCAL(ProgramWriter& w, const Compilation& c) {
     ForEachField(c, [&](const FieldDef& field) {
         const std::string calculation = Trim(field.calculation);
         if (calculation.empty()) return;
+        // The picture trimmed: it is stored blank-padded to the field's width, and the
+        // blanks would be picture positions of their own and overrun the work text.
         const std::string picture = Trim(field.picture);
-        TemplateVars vars{{"calculation", calculation},
-                          {"fieldName", field.fieldName},
-                          {"row", std::to_string(field.row - 1)},
-                          {"column", std::to_string(field.column - 1)},
-                          {"picture", picture}};
+        const TemplateVars vars{{"calculation", calculation},
+                                {"fieldName", field.fieldName},
+                                {"position", BuildFieldItem(field).position},
+                                {"picture", picture}};
         w.Emit(vars, "STORE $calculation$ TO MA_$fieldName$");
         if (picture.empty())
-            w.EmitWorkText(vars, "@$row$,$column$ SAY MA_$fieldName$");
+            w.EmitWorkText(vars, "$position$ SAY MA_$fieldName$");
         else
-            w.EmitWorkText(vars, R"(@$row$,$column$ SAY MA_$fieldName$ PICTURE "$picture$")");
+            w.EmitWorkText(vars, R"($position$ SAY MA_$fieldName$ PICTURE "$picture$")");
     });
     w.EndProcedure();
 }

@@ -11,11 +11,6 @@ namespace {
 
 const std::string kLineEnd = "\r\n";
 
-std::string Cut(std::string text, std::size_t limit) {
-    if (text.size() > limit) text.resize(limit);
-    return text;
-}
-
 std::string Number(int value) { return std::to_string(value); }
 
 // The template's lines: a first line that is empty (right after R"( ) and a last line
@@ -64,6 +59,17 @@ std::string Substitute(const TemplateVars& vars, std::string_view line) {
 
 }  // namespace
 
+std::string CutText(std::string text, std::size_t limit) {
+    if (text.size() > limit) text.resize(limit);
+    return text;
+}
+
+std::string FitWorkText(std::string text) {
+    if (text.size() > kWorkText && text.find_first_not_of(' ', kWorkText) == std::string::npos)
+        text.resize(kWorkText);
+    return text;
+}
+
 FieldItem BuildFieldItem(const FieldDef& field) {
     FieldItem item;
     const bool shownOnly = field.origin == "D" || field.origin == "C";
@@ -71,7 +77,7 @@ FieldItem BuildFieldItem(const FieldDef& field) {
     item.word = shownOnly ? "SAY" : "GET";
     item.name = Trim(field.fieldName);
     const std::string picture = Trim(field.picture);
-    if (!picture.empty()) item.picture = Cut("PICTURE \"" + picture + "\"", kWorkText);
+    if (!picture.empty()) item.picture = "PICTURE \"" + picture + "\"";
     if (!shownOnly) {
         const std::string low = Trim(field.lowValue);
         const std::string high = Trim(field.highValue);
@@ -85,7 +91,6 @@ FieldItem BuildFieldItem(const FieldDef& field) {
             item.range += ",";
             if (!high.empty()) item.range += " CTOD(\"" + high + "\")";
         }
-        item.range = Cut(item.range, kWorkText);
     }
     return item;
 }
@@ -117,19 +122,19 @@ void ProgramWriter::Close() {
 
 void ProgramWriter::EmitLine(const std::string& text) {
     const std::string indent(static_cast<std::size_t>(std::clamp(indentation_, 0, 80)), ' ');
-    output_->write(indent + Cut(text, kMaxLineText) + kLineEnd);
+    output_->write(indent + CutText(text, kMaxLineText) + kLineEnd);
     ++lineCount_;
 }
 
 void ProgramWriter::Emit(const TemplateVars& vars, std::string_view text) {
-    EmitTemplate(vars, text, kMaxLineText);
+    EmitTemplate(vars, text, false);
 }
 
 void ProgramWriter::EmitWorkText(const TemplateVars& vars, std::string_view text) {
-    EmitTemplate(vars, text, kWorkText);
+    EmitTemplate(vars, text, true);
 }
 
-void ProgramWriter::EmitTemplate(const TemplateVars& vars, std::string_view text, std::size_t limit) {
+void ProgramWriter::EmitTemplate(const TemplateVars& vars, std::string_view text, bool workText) {
     const std::vector<std::string_view> lines = TemplateLines(text);
     std::size_t common = std::string_view::npos;
     for (std::string_view line : lines) {
@@ -141,7 +146,8 @@ void ProgramWriter::EmitTemplate(const TemplateVars& vars, std::string_view text
         const std::size_t own = blanks > common ? blanks - common : 0;
         const int level = indentation_;
         indentation_ += static_cast<int>(own);
-        EmitLine(Cut(Substitute(vars, line.substr(blanks)), limit));
+        const std::string assembled = Substitute(vars, line.substr(blanks));
+        EmitLine(workText ? FitWorkText(assembled) : assembled);
         indentation_ = level;
     }
 }

@@ -36,13 +36,21 @@ inline constexpr std::size_t kMaxLineText = 255;
 inline constexpr std::size_t kWorkText = 80;
 inline constexpr int kIndentStep = 3;
 
+// The text cut to at most limit characters.
+std::string CutText(std::string text, std::size_t limit);
+// A line assembled in the 80-character work text. Beyond 80 only blanks are dropped: a
+// line whose text goes on is kept whole (up to the 255 of EmitLine), because a cut
+// would leave a quoted string unclosed or shorten a clause or name.
+std::string FitWorkText(std::string text);
+
 // Thrown for a template that names a value it was not given, or is malformed.
 class TemplateError : public std::logic_error {
 public:
     using std::logic_error::logic_error;
 };
 
-// The five pieces of an @ command for one field.
+// The five pieces of an @ command for one field. None is cut: the longest, a picture
+// clause of 76 characters, still leaves its line within what dBASE reads.
 struct FieldItem {
     std::string position;  // "@5,10": row and column counted from 0
     std::string word;      // "SAY" for Display and Calc fields, otherwise "GET"
@@ -79,7 +87,7 @@ public:
     // A template as described above.
     void Emit(const TemplateVars& vars, std::string_view text);
     void Emit(std::string_view text) { Emit({}, text); }
-    // The same, each line assembled in an 80-character work text (cut at 80).
+    // The same, each line assembled in an 80-character work text (FitWorkText).
     void EmitWorkText(const TemplateVars& vars, std::string_view text);
 
     // "*", "* " + text, "*".
@@ -108,7 +116,7 @@ public:
     const Compilation& compilation() const { return compilation_; }
 
 private:
-    void EmitTemplate(const TemplateVars& vars, std::string_view text, std::size_t limit);
+    void EmitTemplate(const TemplateVars& vars, std::string_view text, bool workText);
 
     const Compilation& compilation_;
     std::unique_ptr<TextOutput> output_;

@@ -1,5 +1,6 @@
 // FMT, DIS and the screen procedures of the DB3 dialect: the designed screen in front of
 // the user of the generated application.
+#include <algorithm>
 #include <string>
 
 #include "common/text_util.h"

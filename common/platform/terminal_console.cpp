@@ -265,8 +265,8 @@ DisplayCheck TerminalConsole::checkDisplay() {
         return found;
     }
     std::optional<TerminalInfo> info = ReadTerminalInfo(STDOUT_FILENO);
-    if (!info) {
-        found.type = DisplayType::Unknown;  // no description: it cannot be driven
+    if (!info || !info->cursorAddressing) {
+        found.type = DisplayType::Unknown;  // a terminal that cannot be driven full-screen
         return found;
     }
     found.rows = info->rows;

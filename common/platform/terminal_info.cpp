@@ -15,6 +15,7 @@ std::optional<TerminalInfo> ReadTerminalInfo(int fd) {
     info.colours = tigetnum("colors");
     info.rows = tigetnum("lines");
     info.columns = tigetnum("cols");
+    info.cursorAddressing = !TerminalString("cup").empty();
     if (loaded) del_curterm(cur_term);
     return info;
 }

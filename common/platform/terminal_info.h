@@ -10,6 +10,7 @@ struct TerminalInfo {
     int colours = -1;  // -1 when the description has none
     int rows = -1;
     int columns = -1;
+    bool cursorAddressing = false;  // without it no full screen can be drawn
 };
 
 // The description of $TERM; nothing when there is none.

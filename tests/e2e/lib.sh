@@ -3,7 +3,7 @@
 # capture-pane instead of sleeping.
 #
 #   source "$(dirname "$0")/lib.sh"
-#   e2e_start [TERM]            # server, session, shell prompt "$ ", work dir $E2E_DIR
+#   e2e_start [TERM [VAR=value...]]  # server, session, prompt "$ ", work dir $E2E_DIR
 #   e2e_type 'text'; e2e_keys Enter F1 C-Right
 #   e2e_wait_for 'pattern' [seconds]; e2e_wait_for_line FILE 'pattern' [seconds]
 #   e2e_assert_screen 'pattern'; e2e_fail 'message'
@@ -33,15 +33,18 @@ trap 'exit 130' INT TERM HUP
 e2e_tmux() { env -u TMUX TERM="${TERM:-xterm-256color}" tmux -L "$E2E_SERVER" "$@"; }
 
 # Starts a fresh session running an interactive shell with the prompt "$ " in $E2E_DIR,
-# with TERM set to $1 (tmux-256color unless given), on a server of its own; the server of
-# the session before is ended.
+# with TERM set to $1 (tmux-256color unless given) and the further VAR=value settings
+# given, on a server of its own; the server of the session before is ended. Crashes
+# leave no core files.
 e2e_start() {
     local term=${1:-tmux-256color}
+    shift
     [[ -n $E2E_SERVER ]] && e2e_tmux kill-server >/dev/null 2>&1
     E2E_SERVER="${E2E_SERVER_BASE}_${#E2E_SERVERS[@]}"
     E2E_SERVERS+=("$E2E_SERVER")
     e2e_tmux -f /dev/null new-session -d -s "$E2E_TARGET" -x 80 -y 25 -c "$E2E_DIR" \
-        "env TERM=$term PS1='\$ ' HISTFILE=/dev/null bash --norc --noprofile -i" || e2e_fail "tmux did not start"
+        "ulimit -c 0; exec env TERM=$term $* PS1='\$ ' HISTFILE=/dev/null bash --norc --noprofile -i" ||
+        e2e_fail "tmux did not start"
     e2e_tmux set -s escape-time 10
     e2e_tmux set -g window-size manual
     e2e_wait_for '^\$$' 5

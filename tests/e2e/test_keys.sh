@@ -61,7 +61,8 @@ start_keyecho() {
 
 check_session() {
     local term=$1 log="$E2E_DIR/keys-$1.log"
-    e2e_start "$term"
+    shift
+    e2e_start "$term" "$@"
     printf 'echo IN-CHILD; read answer; exit 3\n' >"$E2E_DIR/child.sh"
     start_keyecho "$log" sh "$E2E_DIR/child.sh"
 
@@ -95,6 +96,18 @@ check_session() {
     e2e_wait_for '^READY' 5
     e2e_assert_screen '^╔═╗║╚╝░▒▓█▄▀■$'
 
+    # Too small a window shows a notice and keeps keys from the program; a larger one
+    # shows the whole screen again at the top left.
+    e2e_tmux resize-window -t "$E2E_TARGET" -x 60 -y 20
+    e2e_wait_for '^The window is too small:$' 5
+    e2e_assert_screen '^60 x 20, needs 80 x 25\.$'
+    e2e_keys b
+    e2e_tmux resize-window -t "$E2E_TARGET" -x 100 -y 30
+    e2e_wait_for '^READY$' 5
+    e2e_assert_screen '^╔═╗║╚╝░▒▓█▄▀■$'
+    got=$(send_and_read "$log" c)
+    [[ $got == "key ext=0 ch=63 code=0 'c'" ]] || e2e_fail "$term: after the resize the key was '$got'"
+
     e2e_keys q
     e2e_assert_restored "$log.stty"
     e2e_assert_shell_back "$term"
@@ -114,6 +127,6 @@ check_signal() {
 }
 
 check_session tmux-256color
-check_session xterm-256color
+check_session xterm-256color LANG=C LC_ALL=  # glyphs still shown in a plain C locale
 for signal in TERM HUP INT QUIT SEGV ABRT; do check_signal $signal; done
 echo "terminal keys: all passed"

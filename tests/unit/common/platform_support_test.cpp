@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -7,6 +10,7 @@
 #include "common/platform/dos_keys.h"
 #include "common/platform/runtime_error.h"
 #include "common/platform/scripted_console.h"
+#include "common/platform/terminal_console.h"
 #include "common/platform/terminal_style.h"
 #include "common/program_main.h"
 
@@ -70,6 +74,21 @@ TEST(TerminalStyle, AttributesInEachColourMode) {
         }
 }
 
+TEST(TerminalConsole, InputThatIsNoTerminalIsAnUnknownDisplay) {
+    const int savedInput = dup(STDIN_FILENO);
+    const int null = open("/dev/null", O_RDONLY);
+    ASSERT_GE(null, 0);
+    dup2(null, STDIN_FILENO);
+    std::unique_ptr<Console> console = MakeTerminalConsole();
+    DisplayCheck found = console->checkDisplay();
+    console->shutdown();  // nothing was taken over: nothing to do
+    dup2(savedInput, STDIN_FILENO);
+    close(null);
+    close(savedInput);
+    EXPECT_FALSE(found.isTerminal);
+    EXPECT_EQ(found.type, DisplayType::Unknown);
+}
+
 TEST(RuntimeErrors, ErrnoToDosNumbers) {
     EXPECT_EQ(DosErrorFromErrno(ENOENT, false), 2);
     EXPECT_EQ(DosErrorFromErrno(ENOTDIR, true), 3);
@@ -116,6 +135,7 @@ TEST(ProgramMain, HelpAndVersionWithoutTheTerminal) {
     EXPECT_EQ(run({"qfdemo", "--help"}, out), 0);
     EXPECT_NE(out.find("qfdemo: a demonstration"), std::string::npos);
     EXPECT_NE(out.find("Keys: F1 starts."), std::string::npos);
+    EXPECT_NE(out.find("Linux console"), std::string::npos);
     EXPECT_EQ(run({"qfdemo"}, out), -1);
     EXPECT_EQ(run({"qfdemo", "other"}, out), -1);
     EXPECT_EQ(out, "");

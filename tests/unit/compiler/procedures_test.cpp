@@ -251,6 +251,11 @@ TEST(FieldDataProcedures, KeyExpressions) {
         {"a gap is left out", {{'0', "CUSTNO "}, {'2', "NAME   "}}, "CUSTNO+NAME", "MA_CUSTNO+MA_NAME"},
         {"no position 0", {{'3', "NAME   "}}, "NAME", "MA_NAME"},
         {"the later field wins", {{'0', "A"}, {'0', "B"}}, "B", "MA_B"},
+        {"longer than a work text is kept whole",
+         {{'0', "KEYNO00"}, {'1', "KEYNO01"}, {'2', "KEYNO02"}, {'3', "KEYNO03"}, {'4', "KEYNO04"},
+          {'5', "KEYNO05"}, {'6', "KEYNO06"}, {'7', "KEYNO07"}, {'8', "KEYNO08"}},
+         "KEYNO00+KEYNO01+KEYNO02+KEYNO03+KEYNO04+KEYNO05+KEYNO06+KEYNO07+KEYNO08",
+         "MA_KEYNO00+MA_KEYNO01+MA_KEYNO02+MA_KEYNO03+MA_KEYNO04+MA_KEYNO05+MA_KEYNO06+MA_KEYNO07+MA_KEYNO08"},
     };
     for (const KeyCase& test : cases) {
         SCOPED_TRACE(test.what);

@@ -66,14 +66,16 @@ TEST(ProgramWriter, TemplateErrorsAreHard) {
     EXPECT_THROW(h.w().Emit("SAY $unclosed"), TemplateError);
 }
 
-TEST(ProgramWriter, WorkTextLinesAreCutAtEighty) {
+TEST(ProgramWriter, WorkTextLinesLoseOnlyBlanksBeyondEighty) {
     WriterHarness h;
-    const std::string long100(100, 'p');
-    h.w().EmitWorkText({{"text", long100}}, "@1,1 SAY $text$");
-    h.w().Emit({{"text", long100}}, "@1,1 SAY $text$");
-    ASSERT_EQ(h.lines().size(), 2u);
-    EXPECT_EQ(h.lines()[0], ("@1,1 SAY " + long100).substr(0, 80));
-    EXPECT_EQ(h.lines()[1], "@1,1 SAY " + long100);
+    const std::string picture(70, 'X');
+    const std::string name(67, 'N');  // the line fills the work text exactly
+    h.w().EmitWorkText({{"name", name}, {"picture", ""}, {"range", ""}}, "@5,10 GET MA_$name$ $picture$ $range$");
+    h.w().EmitWorkText({{"picture", picture}}, R"(@5,10 GET MA_ADDRESS PICTURE "$picture$" )");
+    h.w().Emit({{"name", name}}, "@5,10 GET MA_$name$      ");
+    EXPECT_EQ(h.lines(), (Lines{"@5,10 GET MA_" + name,
+                                "@5,10 GET MA_ADDRESS PICTURE \"" + picture + "\" ",
+                                "@5,10 GET MA_" + name + "      "}));
 }
 
 TEST(ProgramWriter, HeaderBlockOfTwentyLines) {

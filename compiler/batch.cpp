@@ -1,0 +1,132 @@
+#include "compiler/batch.h"
+
+#include <ctime>
+#include <optional>
+
+#include "common/defstore.h"
+#include "common/platform/dos_files.h"
+#include "common/platform/runtime_error.h"
+#include "common/text_util.h"
+#include "compiler/generation.h"
+
+namespace qf {
+
+const char* const kCompilerHelp =
+    "Without arguments qfcomp shows its front screen: System, Replace Database, Menu and\n"
+    "Ver. Enter, Up and Down move between them; F1 compiles, F10 quits (from any entry).\n"
+    "\n"
+    "  qfcomp NAME [--ver DB3+|DB3|CLIPPER] [--menu NAME] [--replace]\n"
+    "compiles without the front screen or a terminal and prints the same listing of files\n"
+    "and line counts on standard output.\n"
+    "  NAME       the definition: NAME.SPM and NAME.FLD in the current directory (or B:NAME)\n"
+    "  --ver      the dialect, DB3+ unless given; DB3 also needs the screen file NAME.SCR\n"
+    "  --menu     the menu screen module of the application, QFMM unless given\n"
+    "  --replace  replace an existing database (it is kept otherwise)\n"
+    "\n"
+    "Written under the output directory of QF.PRM: the empty database (.DBF, and .DBT for\n"
+    "memo fields) when it is missing or replaced, and NAME.PRC.\n"
+    "Exit status: 0 done, 1 no such definition or no screen file, 2 bad arguments,\n"
+    "otherwise the number of the failed file operation.\n";
+
+namespace {
+
+constexpr int kFailed = 1;
+constexpr int kBadArguments = 2;
+
+struct BatchOptions {
+    std::string name;
+    std::string ver = "DB3+";
+    std::string menu = "QFMM";
+    bool replace = false;
+};
+
+bool Printable(const std::string& text) {
+    for (unsigned char c : text)
+        if (c < 0x21 || c > 0x7E) return false;
+    return true;
+}
+
+// The options, or an error text.
+std::optional<std::string> ParseOptions(const std::vector<std::string>& args, BatchOptions& options) {
+    bool haveName = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= args.size()) return std::nullopt;
+            return args[++i];
+        };
+        if (arg == "--replace") {
+            options.replace = true;
+        } else if (arg == "--ver") {
+            auto v = value();
+            if (!v) return "--ver needs a value: DB3+, DB3 or CLIPPER";
+            const std::string ver = ToUpper(*v);
+            if (ver != "DB3+" && ver != "DB3" && ver != "CLIPPER")
+                return "--ver must be DB3+, DB3 or CLIPPER, not \"" + *v + "\"";
+            options.ver = ver;
+        } else if (arg == "--menu") {
+            auto v = value();
+            if (!v) return "--menu needs a name";
+            if (v->empty() || v->size() > 8 || !Printable(*v))
+                return "--menu needs a name of 1 to 8 characters without blanks, not \"" + *v + "\"";
+            options.menu = ToUpper(*v);
+        } else if (!arg.empty() && arg[0] == '-') {
+            return "unknown option \"" + arg + "\"";
+        } else if (haveName) {
+            return "only one definition name may be given (\"" + options.name + "\" and \"" + arg + "\")";
+        } else {
+            if (arg.empty() || arg.size() > 10 || !Printable(arg))
+                return "the definition name must be 1 to 10 characters without blanks, not \"" + arg + "\"";
+            options.name = ToUpper(arg);
+            haveName = true;
+        }
+    }
+    if (!haveName) return "no definition name given";
+    return std::nullopt;
+}
+
+std::tm Today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    return today;
+}
+
+}  // namespace
+
+int RunCompilerBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    BatchOptions options;
+    if (auto error = ParseOptions(args, options)) {
+        err << "qfcomp: " << *error << "\nTry 'qfcomp --help' for more information.\n";
+        return kBadArguments;
+    }
+    try {
+        Limits limits;
+        SetLimits(limits);
+        Compilation c;
+        c.report = [&out](const std::string& text) { out << text << std::flush; };
+        ReadParams(c.params);
+        UseParamDefaultsAsCurrentDirectory(c.params);
+        SetSystemValue(c, options.name);
+        c.replace = options.replace ? 'Y' : 'N';
+        c.menuName = EightPositions(options.menu);
+        c.ver = EightPositions(options.ver);
+
+        if (!FileExists(c.definitionName + ".SPM") && !FileExists(c.definitionName + ".FLD")) {
+            err << "qfcomp: no definition " << c.definitionName << " (neither " << c.definitionName
+                << ".SPM nor " << c.definitionName << ".FLD was found)\n";
+            return kFailed;
+        }
+        LoadDefinition(c, limits.maxFields);
+        const GenerationResult result = GenerateSystem(c, Today());
+        if (result.end != GenerationEnd::Completed) return kFailed;
+        out << TotalLine(result.totalLines) << "\n";
+        return 0;
+    } catch (const RuntimeError& error) {
+        out << std::flush;
+        err << error.report() << "\n";
+        return error.number();
+    }
+}
+
+}  // namespace qf

@@ -1,0 +1,111 @@
+#include "compiler/database.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "common/text_util.h"
+
+namespace qf {
+
+namespace {
+
+constexpr std::size_t kBlockSize = 32;
+constexpr std::uint8_t kPlainSignature = 0x03;
+constexpr std::uint8_t kMemoSignature = 0x83;
+constexpr std::uint8_t kHeaderEnd = 0x0D;
+constexpr std::size_t kMemoFileSize = 512;
+
+void PutWord(Bytes& bytes, std::size_t offset, std::uint16_t value) {
+    bytes[offset] = static_cast<std::uint8_t>(value & 0xFF);
+    bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+char UpperChar(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+}  // namespace
+
+std::vector<DatabaseColumn> DatabaseColumns(const FieldTable& fields) {
+    std::vector<DatabaseColumn> columns;
+    for (int n = 1; n <= fields.fieldCount; ++n) {
+        const FieldDef& field = fields.slot(n);
+        if (field.origin == "C") continue;
+        DatabaseColumn column;
+        column.name = Trim(field.fieldName).substr(0, 10);
+        column.type = field.fieldType.empty() ? ' ' : field.fieldType[0];
+        column.length = column.type == 'M' ? 10 : field.length;
+        column.decimals = static_cast<std::uint8_t>(field.decimals & 0xFF);
+        columns.push_back(column);
+    }
+    return columns;
+}
+
+Bytes EncodeDatabaseFile(const std::vector<DatabaseColumn>& columns, const std::tm& today, bool withMemo) {
+    const std::size_t count = columns.size();
+    Bytes file(kBlockSize * (count + 2), 0);
+
+    // Header block.
+    file[0] = withMemo ? kMemoSignature : kPlainSignature;
+    file[1] = static_cast<std::uint8_t>(today.tm_year);  // years since 1900
+    file[2] = static_cast<std::uint8_t>(today.tm_mon + 1);
+    file[3] = static_cast<std::uint8_t>(today.tm_mday);
+    // Bytes 4-7: no records.
+    PutWord(file, 8, static_cast<std::uint16_t>(kBlockSize * (count + 1) + 1));
+    unsigned recordLength = 1;  // the deletion flag
+    for (const auto& column : columns) recordLength += column.length;
+    PutWord(file, 10, static_cast<std::uint16_t>(recordLength));
+
+    // One descriptor per column.
+    for (std::size_t i = 0; i < count; ++i) {
+        const DatabaseColumn& column = columns[i];
+        const std::size_t at = kBlockSize * (i + 1);
+        const std::string name = column.name.substr(0, 10);
+        for (std::size_t k = 0; k < name.size(); ++k) file[at + k] = static_cast<std::uint8_t>(UpperChar(name[k]));
+        file[at + 11] = static_cast<std::uint8_t>(UpperChar(column.type));
+        file[at + 16] = column.length;
+        file[at + 17] = column.decimals;
+    }
+
+    // Terminator block: the end mark, then header bytes 1-31 again where the first
+    // record would begin (ignored while there are no records).
+    const std::size_t end = kBlockSize * (count + 1);
+    file[end] = kHeaderEnd;
+    std::copy(file.begin() + 1, file.begin() + kBlockSize, file.begin() + static_cast<std::ptrdiff_t>(end + 1));
+    return file;
+}
+
+Bytes EmptyMemoFile() {
+    Bytes memo(kMemoFileSize, 0);
+    memo[0] = 0x01;
+    return memo;
+}
+
+void BuildDatabase(Compilation& c, const std::tm& today) {
+    const FileDef& file = c.file();
+    const std::string baseName = Trim(file.databaseName);
+    c.report("Creating database " + file.databaseName.str() + "\n");
+
+    const auto columns = DatabaseColumns(c.fields);
+    const std::string databaseFile = baseName + ".DBF";
+    const std::string databasePath = c.params.outputPath.str() + databaseFile;
+    if (!FileExists(databasePath)) c.replace = 'Y';
+    if (c.replace != 'Y') {
+        c.report("Using existing database\n");
+        return;
+    }
+
+    c.report("Building new database " + databaseFile + "\n");
+    // The application opens, and rebuilds when it is missing, the index of its index
+    // name; a stale one of that name would be opened with the new, empty database.
+    const std::string indexBase = Trim(file.indexName).empty() ? baseName : Trim(file.indexName);
+    c.report(DeleteFile(indexBase + ".NDX") ? "Old index deleted\n" : "Cannot delete old index\n");
+
+    if (c.hasMemo) {
+        const std::string memoFile = baseName + ".DBT";
+        c.report("Building memo file " + memoFile + "\n");
+        // A memo file that cannot be written does not stop the compilation.
+        TryReplaceFile(c.params.outputPath.str() + memoFile, EmptyMemoFile());
+    }
+    ReplaceFile(databasePath, EncodeDatabaseFile(columns, today, c.hasMemo), "database " + databaseFile);
+}
+
+}  // namespace qf

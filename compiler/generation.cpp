@@ -1,0 +1,79 @@
+#include "compiler/generation.h"
+
+#include "common/text_util.h"
+#include "compiler/database.h"
+#include "compiler/generators.h"
+#include "compiler/program_writer.h"
+
+namespace qf {
+
+namespace {
+constexpr int kCompilerModuleFlags = 17;
+}  // namespace
+
+std::string DefinitionNameOf(const std::string& systemValue) { return Trim(systemValue.substr(0, 10)); }
+
+std::string BareNameOf(const std::string& systemValue) {
+    const std::string definitionName = DefinitionNameOf(systemValue);
+    if (systemValue.size() >= 2 && systemValue[1] == ':')
+        return definitionName.size() > 2 ? definitionName.substr(2, 8) : std::string();
+    return definitionName.substr(0, 8);
+}
+
+void SetSystemValue(Compilation& c, const std::string& systemValue) {
+    c.definitionName = DefinitionNameOf(systemValue);
+    c.bareName = BareNameOf(systemValue);
+}
+
+std::string EightPositions(const std::string& value) { return PadRight(ToUpper(value), 8); }
+
+void UseParamDefaultsAsCurrentDirectory(ParamRecord& params) {
+    const std::string fallback = "\\" + std::string(31, ' ');
+    for (CountedString<32>* path : {&params.screenPath, &params.outputPath, &params.programPath})
+        if (path->str() == fallback) *path = "";
+}
+
+void LoadDefinition(Compilation& c, int maxFields) {
+    for (int k = 1; k <= kCompilerModuleFlags; ++k) c.system.flag(k) = "Y";
+    ReadFields(c.fields, c.definitionName, maxFields);
+    ReadSystem(c.system, c.definitionName);
+    c.hasMemo = false;
+    for (int n = 1; n <= c.fields.fieldCount; ++n)
+        if (c.fields.slot(n).fieldType == "M") c.hasMemo = true;
+}
+
+GenerationResult GenerateSystem(Compilation& c, const std::tm& today) {
+    BuildDatabase(c, today);
+
+    ProgramWriter w(c);
+    // The main program (flag 1) is written here once its generator exists.
+
+    w.Create(c.params.outputPath.str() + c.definitionName + ".PRC");
+    // ST2 (flag 1) comes first once its generator exists.
+    if (c.indexed()) GenerateIND(w, c);
+    if (c.flag(4)) GenerateFMT(w, c);
+    if (c.flag(10)) GeneratePUB(w, c);
+    if (c.flag(2)) GenerateCAL(w, c);
+    if (c.flag(7)) GenerateINT(w, c);
+    if (c.flag(14)) GenerateSTO(w, c);
+    if (c.flag(11)) GenerateREP(w, c);
+    if (c.flag(17)) GenerateREL(w, c);
+    // ADD (flag 1) and UPD (flag 15) come here once their generators exist.
+    if (c.flag(3)) GenerateDIS(w, c);
+    if (c.flag(5)) GenerateFND(w, c);
+    // RPT (flag 12), LAB (flag 8) and MM (flag 9) come here once their generators exist.
+    if (c.flag(16)) GenerateVAL(w, c);
+    // HLP (flag 6) comes here once its generator exists.
+    if (c.isDb3() && !GenerateDb3ScreenProcedures(w, c)) {
+        w.Close();
+        return {GenerationEnd::ScreenFileMissing, w.totalLines()};
+    }
+    w.Close();
+    return {GenerationEnd::Completed, w.totalLines()};
+}
+
+std::string TotalLine(int totalLines) {
+    return std::string(20, ' ') + PadLeft(std::to_string(totalLines), 4) + " lines total";
+}
+
+}  // namespace qf

@@ -1,0 +1,46 @@
+#pragma once
+// One compilation without any screen: the names taken from the System value, the
+// definition read by the definition name, and every file written in generation order.
+// Screen lines go to Compilation::report, so the same run serves the front screen and
+// the command line.
+#include <ctime>
+#include <string>
+
+#include "compiler/compilation.h"
+
+namespace qf {
+
+// The definition name (the first 10 characters of the System value, trimmed) and the
+// bare name (without a drive "B:", at most 8 characters).
+std::string DefinitionNameOf(const std::string& systemValue);
+std::string BareNameOf(const std::string& systemValue);
+void SetSystemValue(Compilation& compilation, const std::string& systemValue);
+
+// Upper-cases and blank-pads a Menu or Ver value to its 8 positions.
+std::string EightPositions(const std::string& value);
+
+// The directories of QF.PRM as the compiler uses them: the fallback of a missing QF.PRM
+// ("\" followed by 31 blanks) means the current directory, not the root.
+void UseParamDefaultsAsCurrentDirectory(ParamRecord& params);
+
+// Sets module flags 1-17 to "Y", then reads definition name + ".FLD" and ".SPM" (each
+// skipped when missing) and sets the has-memo flag.
+void LoadDefinition(Compilation& compilation, int maxFields);
+
+enum class GenerationEnd {
+    Completed,          // every file written; the total line follows
+    ScreenFileMissing,  // DB3 without its .SCR: the procedure file holds what was written
+    Stopped,            // a generator stopped the compilation with its own messages
+};
+struct GenerationResult {
+    GenerationEnd end = GenerationEnd::Completed;
+    int totalLines = 0;
+};
+
+// The database, the main program and the procedure file, in generation order.
+GenerationResult GenerateSystem(Compilation& compilation, const std::tm& today);
+
+// 20 blanks, the total right-aligned in 4, " lines total".
+std::string TotalLine(int totalLines);
+
+}  // namespace qf

@@ -1,0 +1,131 @@
+#include "compiler/batch.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "common/platform/runtime_error.h"
+#include "compiler/compiler.h"
+#include "compiler_test_support.h"
+
+namespace qf {
+namespace {
+
+struct BatchRun {
+    explicit BatchRun(const std::vector<std::string>& args) { code = RunCompilerBatch(args, out, err); }
+    std::ostringstream out;
+    std::ostringstream err;
+    int code = 0;
+};
+
+// The database without the three date bytes of its header and of their repetition at
+// the end of the file (the two runs need not share a date).
+std::string WithoutDate(std::string dbf) {
+    if (dbf.size() < 64) return dbf;
+    dbf.replace(1, 3, 3, '\0');
+    dbf.replace(dbf.size() - 31, 3, 3, '\0');
+    return dbf;
+}
+
+TEST(CompilerBatch, RefusesBadArguments) {
+    const std::vector<std::vector<std::string>> cases{
+        {},
+        {"--replace"},
+        {"SALES", "OTHER"},
+        {"SALES", "--ver"},
+        {"SALES", "--ver", "DB4"},
+        {"SALES", "--menu"},
+        {"SALES", "--menu", "NINECHARS"},
+        {"SALES", "--menu", "A B"},
+        {"SALES", "--fast"},
+        {"ELEVENCHARS"},
+        {""},
+    };
+    for (const auto& args : cases) {
+        testing::ScratchDir dir;
+        test::CopySalesDefinition();
+        BatchRun run(args);
+        SCOPED_TRACE(run.err.str());
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(run.err.str().substr(0, 8), "qfcomp: ");
+        EXPECT_TRUE(run.out.str().empty());
+        EXPECT_EQ(testing::ScratchDir::Entries(), (std::vector<std::string>{"SALES.FLD", "SALES.SPM"}));
+    }
+}
+
+TEST(CompilerBatch, MissingDefinitionIsAnError) {
+    testing::ScratchDir dir;
+    BatchRun run({"NOSUCH"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.str().find("NOSUCH"), std::string::npos);
+    EXPECT_TRUE(testing::ScratchDir::Entries().empty());
+}
+
+TEST(CompilerBatch, SameFilesAndListingAsTheFrontScreen) {
+    std::string interactiveListing, prc, dbf;
+    {
+        testing::ScratchDir dir;
+        test::CopySalesDefinition();
+        ScriptedConsole console("SALES{Down}YMAIN{Down}clipper{F1}{Enter}");
+        EXPECT_THROW(Compiler(console).Run(), ProgramExit);
+        for (const std::string& line : test::ScreenLines(console.video()))
+            if (line != "Press any key to continue.....") interactiveListing += line + "\n";
+        prc = testing::ScratchDir::Read("SALES.PRC");
+        dbf = testing::ScratchDir::Read("CUSTOMER.DBF");
+    }
+    testing::ScratchDir dir;
+    test::CopySalesDefinition();
+    BatchRun run({"sales", "--replace", "--menu", "main", "--ver", "Clipper"});
+    EXPECT_EQ(run.code, 0) << run.err.str();
+    EXPECT_EQ(run.err.str(), "");
+    std::string listing;  // trailing blanks aside, as the screen shows them
+    std::istringstream lines(run.out.str());
+    for (std::string line; std::getline(lines, line);) {
+        line.erase(line.find_last_not_of(' ') + 1);
+        listing += line + "\n";
+    }
+    EXPECT_EQ(listing, interactiveListing);
+    EXPECT_EQ(testing::ScratchDir::Read("SALES.PRC"), prc);
+    EXPECT_EQ(WithoutDate(testing::ScratchDir::Read("CUSTOMER.DBF")), WithoutDate(dbf));
+}
+
+TEST(CompilerBatch, KeepsAnExistingDatabaseWithoutReplace) {
+    testing::ScratchDir dir;
+    test::CopySalesDefinition();
+    testing::ScratchDir::Write("CUSTOMER.DBF", "kept");
+    testing::ScratchDir::Write("CUSTOMER.DBT", "kept memos");
+    testing::ScratchDir::Write("CUSTNO.NDX", "kept index");
+    BatchRun run({"SALES"});
+    EXPECT_EQ(run.code, 0) << run.err.str();
+    EXPECT_EQ(run.out.str().substr(0, 51), "Creating database CUSTOMER\nUsing existing database\n");
+    EXPECT_EQ(testing::ScratchDir::Read("CUSTOMER.DBF"), "kept");
+    EXPECT_EQ(testing::ScratchDir::Read("CUSTOMER.DBT"), "kept memos");
+    EXPECT_EQ(testing::ScratchDir::Read("CUSTNO.NDX"), "kept index");
+}
+
+TEST(CompilerBatch, Db3WithoutScreenFileFails) {
+    testing::ScratchDir dir;
+    test::CopySalesDefinition();
+    BatchRun run({"SALES", "--ver", "DB3"});
+    EXPECT_EQ(run.code, 1);
+    const std::string out = run.out.str();
+    EXPECT_EQ(out.substr(out.size() - 23), "File SALES.SCR missing\n");
+    EXPECT_EQ(out.find("lines total"), std::string::npos);
+}
+
+TEST(CompilerBatch, OutputPathFromTheParameterFile) {
+    testing::ScratchDir dir;
+    test::CopySalesDefinition();
+    std::filesystem::create_directory("OUT");
+    ParamRecord params;
+    params.outputPath = "OUT\\";
+    WriteParams(params, "SALES");
+    BatchRun run({"SALES"});
+    EXPECT_EQ(run.code, 0) << run.err.str();
+    EXPECT_TRUE(std::filesystem::exists("OUT/SALES.PRC"));
+    EXPECT_TRUE(std::filesystem::exists("OUT/CUSTOMER.DBF"));
+    EXPECT_TRUE(std::filesystem::exists("OUT/CUSTOMER.DBT"));
+}
+
+}  // namespace
+}  // namespace qf

@@ -1,0 +1,283 @@
+#include "compiler/compiler.h"
+
+#include <gtest/gtest.h>
+
+#include "common/platform/runtime_error.h"
+#include "compiler/front_screen.h"
+#include "compiler/generation.h"
+#include "compiler_test_support.h"
+
+namespace qf {
+namespace {
+
+using test::ScreenLines;
+
+// Runs start-up and the front screen on a script; the result says how it ended.
+struct Dialogue {
+    explicit Dialogue(const std::string& script) : console(script), compiler(console) {
+        compiler.StartUp();
+        try {
+            compiled = compiler.RunFrontScreen();
+            ended = true;
+        } catch (const ScriptExhausted&) {
+        }
+        if (ended) compiler.TakeFrontValues();
+    }
+    ScriptedConsole console;
+    Compiler compiler;
+    bool ended = false;
+    bool compiled = false;
+};
+
+// Runs the whole program; the exit code is -1 when the script ran out first.
+struct ProgramRun {
+    explicit ProgramRun(const std::string& script) : console(script) {
+        try {
+            Compiler(console).Run();
+        } catch (const ProgramExit& exit) {
+            code = exit.code;
+        } catch (const ScriptExhausted&) {
+        }
+    }
+    ScriptedConsole console;
+    int code = -1;
+};
+
+TEST(CompilerFrontScreen, ShowsTitleLabelsAndValues) {
+    testing::ScratchDir dir;
+    ParamRecord params;
+    params.lastScreen = "ORDERS";
+    WriteParams(params, "ORDERS");
+    ScriptedConsole console;
+    Compiler compiler(console);
+    compiler.StartUp();
+    EXPECT_THROW(compiler.RunFrontScreen(), ScriptExhausted);
+
+    const VideoBuffer& v = console.video();
+    EXPECT_EQ(RowText(v, 2, 32, 45), "qFORM COMPILER");
+    EXPECT_EQ(RowText(v, 3, 28, 50), "Create Systems Programs");
+    EXPECT_EQ(RowText(v, 6, 3, 24), "System: ORDERS        ");
+    EXPECT_EQ(RowText(v, 8, 3, 37), "Replace Database: N (If one exists)");
+    EXPECT_EQ(RowText(v, 10, 3, 16), "Menu: QFMM    ");
+    EXPECT_EQ(RowText(v, 12, 3, 47), "Ver:  DB3+     (Must be DB3+, DB3, or CLIPPER");
+    EXPECT_EQ(RowText(v, 18, 24, 55), "PRESS F1 TO COMPILE, F10 TO QUIT");
+    EXPECT_EQ(v.at(2, 32).attribute, 0x0A);
+    EXPECT_EQ(v.at(18, 24).attribute, 0x0A);
+    EXPECT_EQ(v.at(6, 3).attribute, 0x0F);
+    EXPECT_EQ(v.at(1, 1).attribute, 0x01);
+    EXPECT_EQ(v.at(24, 80).attribute, 0x01);
+    EXPECT_EQ(v.at(12, 1).character, 0xBA);  // the frame
+    // The cursor waits in the System entry.
+    EXPECT_EQ(v.cursorRow, 6);
+    EXPECT_EQ(v.cursorColumn, 11);
+}
+
+TEST(CompilerFrontScreen, DefaultsWithoutParameterFile) {
+    testing::ScratchDir dir;
+    Dialogue d("SALES{F1}");
+    ASSERT_TRUE(d.ended);
+    EXPECT_TRUE(d.compiled);
+    EXPECT_EQ(d.compiler.compilation().definitionName, "SALES");
+    EXPECT_EQ(d.compiler.compilation().replace, 'N');
+    EXPECT_EQ(d.compiler.compilation().menuName, "QFMM    ");
+    EXPECT_EQ(d.compiler.compilation().ver, "DB3+    ");
+    // The screen is cleared once the dialogue is over.
+    EXPECT_TRUE(ScreenLines(d.console.video()).empty());
+}
+
+TEST(CompilerFrontScreen, MovementBetweenEntries) {
+    struct Case {
+        const char* script;
+        const char* menu;
+        const char* ver;
+    };
+    const Case cases[] = {
+        {"S{Up}CLIPPER{F1}", "QFMM    ", "CLIPPER "},               // Up from System wraps to Ver
+        {"S{Enter}{Enter}M1{Enter}DB3{Del}{F1}", "M1MM    ", "DB3     "},  // Enter moves on
+        {"S{Down}{Down}M2{Down}{Down}{Down}{Down}X{F1}", "X2MM    ", "DB3+    "},  // Down wraps
+        {"S{Up}{Up}M3{Up}{Up}{Up}{Up}Y{F1}", "Y3MM    ", "DB3+    "},  // Up wraps from System
+        {"S{Up}{Home}{PgDn}{F5}Q{F1}", "QFMM    ", "QB3+    "},  // other special keys stay put
+        {"S{Up}{Up}{Esc}Z{F1}", "QFMM    ", "ZB3+    "},  // Esc moves on, like Enter
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        testing::ScratchDir dir;
+        Dialogue d(c.script);
+        ASSERT_TRUE(d.ended);
+        EXPECT_EQ(d.compiler.compilation().menuName, c.menu);
+        EXPECT_EQ(d.compiler.compilation().ver, c.ver);
+    }
+}
+
+TEST(CompilerFrontScreen, SystemMustNotBeBlank) {
+    testing::ScratchDir dir;
+    // Enter, Down and even F10 on a blank System edit it again.
+    Dialogue d("{Enter}{Down}{F10}{Up}AB{F1}");
+    ASSERT_TRUE(d.ended);
+    EXPECT_TRUE(d.compiled);
+    EXPECT_EQ(d.compiler.compilation().definitionName, "AB");
+    EXPECT_EQ(d.compiler.compilation().ver, "DB3+    ");
+
+    // Only the first 10 positions count: a name beyond them is still blank.
+    Dialogue beyond("          X{Enter}Z{F1}");
+    ASSERT_TRUE(beyond.ended);
+    EXPECT_EQ(beyond.compiler.compilation().definitionName, "Z");
+}
+
+TEST(CompilerFrontScreen, ReplaceMustBeYesOrNo) {
+    testing::ScratchDir dir;
+    // X and a blank are refused, y is upper-cased and accepted, then Menu is edited.
+    Dialogue d("S{Enter}X{Up} {Down}yM9{F1}");
+    ASSERT_TRUE(d.ended);
+    EXPECT_EQ(d.compiler.compilation().replace, 'Y');
+    EXPECT_EQ(d.compiler.compilation().menuName, "M9MM    ");
+    EXPECT_EQ(RowText(d.console.video(), 8, 21, 21), " ");  // cleared afterwards
+}
+
+TEST(CompilerFrontScreen, F1AndF10FromEveryEntry) {
+    // The value being edited is taken as it stands.
+    struct Case {
+        const char* script;
+        const char* definition;
+        char replace;
+        const char* menu;
+        const char* ver;
+    };
+    const Case cases[] = {
+        {"SALESab", "SALESAB", 'N', "QFMM    ", "DB3+    "},
+        {"SALES{Down}", "SALES", 'N', "QFMM    ", "DB3+    "},
+        {"SALES{Down}Y", "SALES", 'Y', "QFMM    ", "DB3+    "},
+        {"SALES{Down}{Down}ab", "SALES", 'N', "ABMM    ", "DB3+    "},
+        {"SALES{Up}ab", "SALES", 'N', "QFMM    ", "AB3+    "},
+    };
+    for (const Case& c : cases)
+        for (const char* finish : {"{F1}", "{F10}"}) {
+            const std::string script = std::string(c.script) + finish;
+            SCOPED_TRACE(script);
+            testing::ScratchDir dir;
+            Dialogue d(script);
+            ASSERT_TRUE(d.ended);
+            EXPECT_EQ(d.compiled, std::string(finish) == "{F1}");
+            const Compilation& result = d.compiler.compilation();
+            EXPECT_EQ(result.definitionName, c.definition);
+            EXPECT_EQ(result.replace, c.replace);
+            EXPECT_EQ(result.menuName, c.menu);
+            EXPECT_EQ(result.ver, c.ver);
+        }
+}
+
+TEST(CompilerProgram, F10WritesNothing) {
+    testing::ScratchDir dir;
+    test::CopySalesDefinition();
+    ProgramRun run("SALES{F10}");
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(testing::ScratchDir::Entries(), (std::vector<std::string>{"SALES.FLD", "SALES.SPM"}));
+    EXPECT_TRUE(ScreenLines(run.console.video()).empty());
+}
+
+TEST(CompilerProgram, ListsEveryFileAndTheTotal) {
+    testing::ScratchDir dir;
+    test::CopySalesDefinition();
+    ProgramRun run("SALES{F1}{Enter}");
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.console.keysLeft(), 0u);
+    const auto lines = ScreenLines(run.console.video());
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "Creating database CUSTOMER");
+    EXPECT_EQ(lines[1], "Building new database CUSTOMER.DBF");
+    EXPECT_EQ(lines[2], "Cannot delete old index");
+    EXPECT_EQ(lines[3], "Building memo file CUSTOMER.DBT");
+    const std::vector<std::string> modules{"IND", "FMT", "PUB", "CAL", "INT", "STO", "REP", "REL", "DIS", "FND", "VAL"};
+    ASSERT_EQ(lines.size(), 4 + modules.size() + 2);
+    int total = 0;
+    for (std::size_t i = 0; i < modules.size(); ++i) {
+        const std::string& line = lines[4 + i];
+        SCOPED_TRACE(line);
+        const std::string head = "Creating SALES." + modules[i] + " ";
+        ASSERT_EQ(line.substr(0, head.size()), head);
+        ASSERT_EQ(line.size(), head.size() + 4 + 7);
+        EXPECT_EQ(line.substr(head.size() + 4), " lines.");
+        total += std::stoi(line.substr(head.size(), 4));
+    }
+    EXPECT_EQ(lines[lines.size() - 2], TotalLine(total));
+    EXPECT_EQ(lines.back(), "Press any key to continue.....");
+    EXPECT_TRUE(std::filesystem::exists("SALES.PRC"));
+    EXPECT_TRUE(std::filesystem::exists("CUSTOMER.DBF"));
+    EXPECT_TRUE(std::filesystem::exists("CUSTOMER.DBT"));
+}
+
+TEST(CompilerProgram, DriveInTheName) {
+    testing::ScratchDir dir;
+    test::CopySalesDefinition();
+    ProgramRun run("B:SALES{F1}{Enter}");
+    EXPECT_EQ(run.code, 0);
+    const auto lines = ScreenLines(run.console.video());
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[4].substr(0, 19), "Creating SALES.IND ");
+    const std::string prc = testing::ScratchDir::Read("SALES.PRC");
+    EXPECT_NE(prc.find("* Module             : SALES.FMT\r\n"), std::string::npos);
+    EXPECT_EQ(prc.find("B:"), std::string::npos);
+}
+
+TEST(CompilerProgram, MissingSystemDefinitionCompilesEveryModule) {
+    testing::ScratchDir dir;
+    std::filesystem::copy_file(std::filesystem::path(QF_FIXTURES) / "SALES.FLD", "SALES.FLD");
+    ProgramRun run("SALES{F1}{Enter}");
+    EXPECT_EQ(run.code, 0);
+    const auto lines = ScreenLines(run.console.video());
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Creating database");
+    EXPECT_EQ(lines[1], "Building new database .DBF");
+    const std::string prc = testing::ScratchDir::Read("SALES.PRC");
+    for (const char* code : {"FMT", "PUB", "CAL", "INT", "STO", "REP", "REL", "DIS", "FND", "VAL"})
+        EXPECT_NE(prc.find(std::string("PROCEDURE ") + code + "\r\n"), std::string::npos) << code;
+    EXPECT_NE(prc.find("* System             : \r\n"), std::string::npos);
+    EXPECT_NE(prc.find("* Copyright (c)  by \r\n"), std::string::npos);
+}
+
+TEST(CompilerProgram, FlagOneOffStillWritesTheProcedureFile) {
+    testing::ScratchDir dir;
+    test::CopySalesDefinition();
+    SystemDef system;
+    ReadSystem(system, "SALES");
+    for (int k = 1; k <= 17; ++k) system.flag(k) = "N";
+    WriteSystem(system, "SALES");
+    ProgramRun run("SALES{F1}{Enter}");
+    EXPECT_EQ(run.code, 0);
+    EXPECT_FALSE(std::filesystem::exists("SALES.PRG"));
+    ASSERT_TRUE(std::filesystem::exists("SALES.PRC"));
+    const auto lines = ScreenLines(run.console.video());
+    ASSERT_EQ(lines.size(), 4u + 1 + 2);  // database lines, IND, total, press any key
+    EXPECT_EQ(lines[4].substr(0, 19), "Creating SALES.IND ");
+}
+
+TEST(CompilerProgram, Db3WithoutScreenFileStopsAfterTheProcedures) {
+    testing::ScratchDir dir;
+    test::CopySalesDefinition();
+    ProgramRun run("SALES{Up}DB3{Del}{F1}");
+    EXPECT_EQ(run.code, 0);
+    const auto lines = ScreenLines(run.console.video());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "File SALES.SCR missing");
+    EXPECT_EQ(run.console.outsideText, "File SALES.SCR missing\n");
+    EXPECT_NE(testing::ScratchDir::Read("SALES.PRC").find("PROCEDURE VAL\r\n"), std::string::npos);
+}
+
+TEST(CompilerProgram, Db3WithScreenFileWritesTheScreenProcedures) {
+    testing::ScratchDir dir;
+    test::CopySalesDefinition();
+    ScreenImage image;
+    for (int row = 1; row <= 24; ++row)
+        for (int column = 1; column <= 80; ++column) image.character(row, column) = ' ';
+    ASSERT_TRUE(SaveScreenFile("SALES.SCR", image));
+    ProgramRun run("SALES{Up}DB3{Del}{Up}MYMENU{F1}{Enter}");
+    EXPECT_EQ(run.code, 0);
+    const std::string prc = testing::ScratchDir::Read("SALES.PRC");
+    EXPECT_NE(prc.find("PROCEDURE DB3\r\n"), std::string::npos);
+    EXPECT_NE(prc.find("PROCEDURE QFO\r\n"), std::string::npos);
+    EXPECT_NE(prc.find("PROCEDURE MYMENU  \r\n"), std::string::npos);
+    EXPECT_EQ(ScreenLines(run.console.video()).back(), "Press any key to continue.....");
+}
+
+}  // namespace
+}  // namespace qf

@@ -1,0 +1,175 @@
+#include "compiler/database.h"
+
+#include <gtest/gtest.h>
+
+#include "compiler_test_support.h"
+
+namespace qf {
+namespace {
+
+FieldDef Field(const std::string& name, const std::string& origin, const std::string& type, int length,
+               int decimals = 0) {
+    FieldDef field;
+    field.fieldName = PadRight(name, 7);
+    field.origin = origin;
+    field.fieldType = type;
+    field.length = static_cast<std::uint8_t>(length);
+    field.decimals = static_cast<std::int16_t>(decimals);
+    return field;
+}
+
+FieldTable Table(std::initializer_list<FieldDef> fields) {
+    FieldTable table;
+    for (const FieldDef& field : fields) table.slot(++table.fieldCount) = field;
+    return table;
+}
+
+std::tm Date(int year, int month, int day) {
+    std::tm date{};
+    date.tm_year = year - 1900;
+    date.tm_mon = month - 1;
+    date.tm_mday = day;
+    return date;
+}
+
+int Word(const Bytes& bytes, std::size_t offset) { return bytes[offset] | bytes[offset + 1] << 8; }
+
+std::string Text(const Bytes& bytes, std::size_t offset, std::size_t size) {
+    return std::string(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(offset + size));
+}
+
+TEST(DatabaseFile, TwoStoredFieldsAndACalculatedOne) {
+    const FieldTable table = Table({Field("name", "F", "C", 20), Field("TOTAL", "C", "N", 8, 2),
+                                    Field("PRICE", "0", "N", 8, 2)});
+    const Bytes file = EncodeDatabaseFile(DatabaseColumns(table), Date(1987, 3, 7), false);
+
+    ASSERT_EQ(file.size(), 128u);
+    EXPECT_EQ(file[0], 0x03);
+    EXPECT_EQ(file[1], 87);
+    EXPECT_EQ(file[2], 3);
+    EXPECT_EQ(file[3], 7);
+    EXPECT_EQ(Text(file, 4, 4), std::string(4, '\0'));
+    EXPECT_EQ(Word(file, 8), 97);
+    EXPECT_EQ(Word(file, 10), 29);
+    EXPECT_EQ(Text(file, 12, 20), std::string(20, '\0'));
+
+    // Descriptors: the name upper-cased and zero-filled to 11 bytes, type, length, decimals.
+    EXPECT_EQ(Text(file, 32, 11), std::string("NAME") + std::string(7, '\0'));
+    EXPECT_EQ(file[32 + 11], 'C');
+    EXPECT_EQ(Text(file, 32 + 12, 4), std::string(4, '\0'));
+    EXPECT_EQ(file[32 + 16], 20);
+    EXPECT_EQ(file[32 + 17], 0);
+    EXPECT_EQ(Text(file, 32 + 18, 14), std::string(14, '\0'));
+    EXPECT_EQ(Text(file, 64, 11), std::string("PRICE") + std::string(6, '\0'));
+    EXPECT_EQ(file[64 + 11], 'N');
+    EXPECT_EQ(file[64 + 16], 8);
+    EXPECT_EQ(file[64 + 17], 2);
+
+    // Terminator block: 0Dh, then header bytes 1-31 again.
+    EXPECT_EQ(file[96], 0x0D);
+    EXPECT_EQ(Text(file, 97, 31), Text(file, 1, 31));
+}
+
+TEST(DatabaseFile, ColumnsFollowTheFieldTable) {
+    const FieldTable table = Table({Field("NOTES", "F", "M", 40, 3), Field("SHOWN", "D", "C", 5),
+                                    Field("KEY", "2", "D", 8), Field("CALC", "C", "N", 4)});
+    const std::vector<DatabaseColumn> expected{
+        {"NOTES", 'M', 10, 3},  // memo: always 10 long, decimals as stored
+        {"SHOWN", 'C', 5, 0},   // a Display field is stored like a File field
+        {"KEY", 'D', 8, 0},
+    };
+    EXPECT_EQ(DatabaseColumns(table), expected);
+}
+
+TEST(DatabaseFile, MemoMarkAndDecimalsLowByte) {
+    const Bytes file = EncodeDatabaseFile({{"NOTES", 'm', 10, 0}, {"N", 'N', 5, 0}}, Date(2026, 12, 20), true);
+    EXPECT_EQ(file[0], 0x83);
+    EXPECT_EQ(file[1], 126);
+    EXPECT_EQ(file[32 + 11], 'M');
+
+    FieldTable table = Table({Field("BIG", "F", "N", 10, 0x0102)});
+    EXPECT_EQ(DatabaseColumns(table).front().decimals, 2);
+}
+
+TEST(DatabaseFile, EmptyMemoFile) {
+    const Bytes memo = EmptyMemoFile();
+    ASSERT_EQ(memo.size(), 512u);
+    EXPECT_EQ(memo[0], 0x01);
+    EXPECT_EQ(std::count(memo.begin() + 1, memo.end(), 0), 511);
+}
+
+class BuildDatabaseTest : public ::testing::Test {
+protected:
+    BuildDatabaseTest() {
+        c.system.files[0].databaseName = "CUSTOMER";
+        c.system.files[0].indexName = "CUSTIDX ";
+        c.fields = Table({Field("NAME", "F", "C", 20), Field("NOTES", "F", "M", 10)});
+        c.hasMemo = true;
+        c.report = [this](const std::string& text) { listing += text; };
+    }
+    testing::ScratchDir dir;
+    Compilation c;
+    std::string listing;
+};
+
+TEST_F(BuildDatabaseTest, KeepsAnExistingDatabaseUnlessReplaced) {
+    testing::ScratchDir::Write("CUSTOMER.DBF", "old database");
+    testing::ScratchDir::Write("CUSTOMER.DBT", "old memos");
+    testing::ScratchDir::Write("CUSTIDX.NDX", "old index");
+    BuildDatabase(c, Date(1987, 1, 1));
+    EXPECT_EQ(listing, "Creating database CUSTOMER\nUsing existing database\n");
+    EXPECT_EQ(testing::ScratchDir::Read("CUSTOMER.DBF"), "old database");
+    EXPECT_EQ(testing::ScratchDir::Read("CUSTOMER.DBT"), "old memos");
+    EXPECT_EQ(testing::ScratchDir::Read("CUSTIDX.NDX"), "old index");
+    EXPECT_EQ(c.replace, 'N');
+}
+
+TEST_F(BuildDatabaseTest, BuildsAMissingDatabaseAndDeletesTheApplicationsIndex) {
+    testing::ScratchDir::Write("CUSTIDX.NDX", "stale index");
+    testing::ScratchDir::Write("CUSTOMER.NDX", "another file");
+    BuildDatabase(c, Date(1987, 1, 1));
+    EXPECT_EQ(listing,
+              "Creating database CUSTOMER\n"
+              "Building new database CUSTOMER.DBF\n"
+              "Old index deleted\n"
+              "Building memo file CUSTOMER.DBT\n");
+    EXPECT_EQ(c.replace, 'Y');
+    EXPECT_FALSE(std::filesystem::exists("CUSTIDX.NDX"));
+    EXPECT_TRUE(std::filesystem::exists("CUSTOMER.NDX"));
+    EXPECT_EQ(std::filesystem::file_size("CUSTOMER.DBF"), 32u * 4);
+    EXPECT_EQ(testing::ScratchDir::Read("CUSTOMER.DBT"), std::string(1, '\x01') + std::string(511, '\0'));
+}
+
+TEST_F(BuildDatabaseTest, ReplacesUnderTheOutputPath) {
+    std::filesystem::create_directory("out");
+    c.params.outputPath = "OUT\\";
+    c.replace = 'Y';
+    c.system.files[0].databaseName = "CUST    ";
+    c.system.files[0].indexName = "";  // the database name names the index then
+    testing::ScratchDir::Write("CUST.NDX", "index");
+    testing::ScratchDir::Write("out/CUST.DBF", "old database");
+    BuildDatabase(c, Date(1987, 1, 1));
+    EXPECT_EQ(listing,
+              "Creating database CUST    \n"
+              "Building new database CUST.DBF\n"
+              "Old index deleted\n"
+              "Building memo file CUST.DBT\n");
+    EXPECT_EQ(std::filesystem::file_size("out/CUST.DBF"), 32u * 4);
+    EXPECT_EQ(std::filesystem::file_size("out/CUST.DBT"), 512u);
+    EXPECT_FALSE(std::filesystem::exists("CUST.NDX"));
+}
+
+TEST_F(BuildDatabaseTest, NoIndexToDeleteAndNoMemo) {
+    c.fields = Table({Field("NAME", "F", "C", 20)});
+    c.hasMemo = false;
+    BuildDatabase(c, Date(1987, 1, 1));
+    EXPECT_EQ(listing,
+              "Creating database CUSTOMER\n"
+              "Building new database CUSTOMER.DBF\n"
+              "Cannot delete old index\n");
+    EXPECT_EQ(testing::ScratchDir::Entries(), std::vector<std::string>{"CUSTOMER.DBF"});
+}
+
+}  // namespace
+}  // namespace qf

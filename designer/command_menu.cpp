@@ -43,12 +43,14 @@ void Designer::CommandMenu() {
 
 bool Designer::ConfirmDiscard() {
     if (!changed) return true;
+    const CellPosition canvasCursor{cursorRow(), cursorColumn()};
     ShowMessage("Changes have been made, continue? (Y/N)", kNormalAttr);
     Beep();
     std::string answer = "N";
     Key key;
     EditField(screen, 25, kMenuCursorColumn, answer, 1, "U", 1, key);
     ClearMessage();
+    SetCursor(canvasCursor.row, canvasCursor.column);
     return answer == "Y";
 }
 

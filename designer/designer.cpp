@@ -84,7 +84,13 @@ void Designer::Run() {
 
 bool Designer::RunUntilScriptEnds() {
     try {
-        Run();
+        if (!startedUp_) {
+            startedUp_ = true;
+            StartUp();
+        } else if (!quitRequested) {
+            ReadNextKey();
+        }
+        EditLoop();
         return true;
     } catch (const ScriptExhausted&) {
         return false;
@@ -111,18 +117,23 @@ void Designer::StartUp() {
 void Designer::EditLoop() {
     while (!quitRequested) {
         ProcessKey(currentKey);
+        if (keyProcessed) keyProcessed(currentKey);
         if (quitRequested) {
             screen.WriteAt(25, 1, std::string(kScreenColumns, ' '), kNormalAttr);
             screen.ClearScreen();
             return;
         }
-        currentKey = screen.GetKey();
-        if (messageShown) {
-            messageShown = false;
-            ClearMessage();
-        }
-        if (currentKey.extended && currentKey.code == kBadKey) InvalidKey();
+        ReadNextKey();
     }
+}
+
+void Designer::ReadNextKey() {
+    currentKey = screen.GetKey();
+    if (messageShown) {
+        messageShown = false;
+        ClearMessage();
+    }
+    if (currentKey.extended && currentKey.code == kBadKey) InvalidKey();
 }
 
 void Designer::ProcessKey(const Key& key) {
@@ -220,7 +231,9 @@ void Designer::StepDown() {
 }
 
 void Designer::PaintCellLeft() {
-    if (paintMode) screen.WriteAttr(cursorRow(), cursorColumn(), paintAttribute);
+    if (!paintMode) return;
+    screen.WriteAttr(cursorRow(), cursorColumn(), paintAttribute);
+    changed = true;
 }
 
 void Designer::MoveCursor(std::uint8_t code) {

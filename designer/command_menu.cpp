@@ -38,7 +38,7 @@ void Designer::CommandMenu() {
     DrawStatusLine();
     const char letter = static_cast<char>(std::toupper(key.character));
     for (const auto& entry : kMenuCommands)
-        if (!key.extended && entry.letter == letter) (this->*entry.command)();
+        if (entry.letter == letter) (this->*entry.command)();
 }
 
 bool Designer::ConfirmDiscard() {

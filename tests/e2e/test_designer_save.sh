@@ -3,17 +3,6 @@
 # under the name QF.PRM remembers.
 source "$(dirname "$0")/lib.sh"
 
-row() { e2e_screen | sed -n "${1}p"; }
-
-wait_for_row() {
-    local n=$1 text=$2 seconds=${3:-5}
-    local deadline=$(($(e2e_now_ms) + seconds * 1000))
-    while [[ $(row "$n" | sed 's/ *$//') != "$text" ]]; do
-        (($(e2e_now_ms) < deadline)) || e2e_fail "row $n never read '$text'"
-        sleep 0.01
-    done
-}
-
 e2e_start
 e2e_type "$BIN_DIR/qform"
 e2e_wait_for 'qFORM version 1\.21' 5
@@ -24,7 +13,7 @@ e2e_wait_for 'F1 = HELP' 5
 e2e_keys Down
 e2e_tmux send-keys -t "$E2E_TARGET" -l 'Customer: '
 e2e_keys F5 F5 F5 F5 F5 F5
-wait_for_row 2 'Customer: ■■■■■■'
+e2e_wait_for_row 2 'Customer: ■■■■■■'
 
 # F6 on the field: name CUSTNO, then Esc.
 e2e_keys Left F6
@@ -34,7 +23,7 @@ e2e_keys Enter Enter
 e2e_tmux send-keys -t "$E2E_TARGET" -l 'custno '
 e2e_wait_for 'Field Name: CUSTNO' 5
 e2e_keys Escape
-wait_for_row 2 'Customer: ■■■■■■'
+e2e_wait_for_row 2 'Customer: ■■■■■■'
 
 # F10 P: the system name SHOP (also the screen name), then Esc.
 e2e_keys F10
@@ -44,7 +33,7 @@ e2e_wait_for 'DEFINE SYSTEM INFORMATION' 5
 e2e_tmux send-keys -t "$E2E_TARGET" -l 'shop    '
 e2e_wait_for 'System Name: SHOP' 5
 e2e_keys Escape
-wait_for_row 2 'Customer: ■■■■■■'
+e2e_wait_for_row 2 'Customer: ■■■■■■'
 
 # F10 S with the name offered: SHOP.
 e2e_keys F10
@@ -81,7 +70,7 @@ e2e_wait_for 'Clear Dir dOs Load Parms Save Quit' 5
 e2e_keys l
 e2e_wait_for 'Enter screen name: +SHOP' 5
 e2e_keys Enter
-wait_for_row 2 'Customer: ■■■■■■'
+e2e_wait_for_row 2 'Customer: ■■■■■■'
 [[ $(e2e_screen | sed -n '1,24p') == "$canvas_before" ]] || e2e_fail "the loaded canvas differs from the saved one"
 e2e_keys Down Right Right Right Right Right Right Right Right Right Right Right
 e2e_wait_for '^R: 2 C:12 L:80 .* F: 1 L: 6 F1 = HELP' 5

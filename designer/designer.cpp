@@ -189,15 +189,16 @@ void Designer::DrawStatusLine() {
 }
 
 void Designer::WaitForKey(int& seconds) {
-    // Polls in tenths so that a key ends the wait at once; counts whole seconds.
+    // Polls in tenths so that a key ends the wait at once; a second begun counts as
+    // waited, as with whole-second waits.
     constexpr int kSliceMs = 100;
     int waitedMs = 0;
-    while (waitedMs / 1000 < seconds && !screen.console().keyWaiting()) {
+    while (waitedMs < seconds * 1000 && !screen.console().keyWaiting()) {
         screen.console().sleepMs(kSliceMs);
         waitedMs += kSliceMs;
     }
     if (screen.console().keyWaiting()) screen.GetKey();
-    seconds = waitedMs / 1000;
+    seconds = (waitedMs + 999) / 1000;
 }
 
 void Designer::StepRight() {

@@ -9,7 +9,6 @@ namespace qf {
 
 namespace {
 
-// Plain keys other than the printable ones, by character.
 constexpr std::uint8_t kBackspace = 0x08, kTab = 0x09, kEnter = 0x0D, kCtrlC = 0x03, kCtrlR = 0x12,
                        kEsc = 0x1B;
 
@@ -58,6 +57,8 @@ struct PlainBinding {
     void (*action)(Designer&);
 };
 
+// The edit loop's key map for plain keys other than the printable ones, by character;
+// any other control character is an invalid key.
 const PlainBinding kPlainKeys[] = {
     {kBackspace, [](Designer& d) { d.Backspace(); }},
     {kTab, [](Designer& d) { TabRight(d); }},

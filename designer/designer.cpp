@@ -9,7 +9,6 @@ namespace qf {
 
 namespace {
 
-// Plain keys other than the printable ones, by character.
 constexpr std::uint8_t kBackspace = 0x08, kTab = 0x09, kEnter = 0x0D, kCtrlC = 0x03, kCtrlR = 0x12,
                        kEsc = 0x1B;
 
@@ -58,6 +57,8 @@ struct PlainBinding {
     void (*action)(Designer&);
 };
 
+// The edit loop's key map for plain keys other than the printable ones, by character;
+// any other control character is an invalid key.
 const PlainBinding kPlainKeys[] = {
     {kBackspace, [](Designer& d) { d.Backspace(); }},
     {kTab, [](Designer& d) { TabRight(d); }},
@@ -189,15 +190,16 @@ void Designer::DrawStatusLine() {
 }
 
 void Designer::WaitForKey(int& seconds) {
-    // Polls in tenths so that a key ends the wait at once; counts whole seconds.
+    // Polls in tenths so that a key ends the wait at once; a second begun counts as
+    // waited, as with whole-second waits.
     constexpr int kSliceMs = 100;
     int waitedMs = 0;
-    while (waitedMs / 1000 < seconds && !screen.console().keyWaiting()) {
+    while (waitedMs < seconds * 1000 && !screen.console().keyWaiting()) {
         screen.console().sleepMs(kSliceMs);
         waitedMs += kSliceMs;
     }
     if (screen.console().keyWaiting()) screen.GetKey();
-    seconds = waitedMs / 1000;
+    seconds = (waitedMs + 999) / 1000;
 }
 
 void Designer::StepRight() {

@@ -245,6 +245,18 @@ TEST_F(DesignerTest, RulerFollowsItsRowWhenLinesMove) {
     EXPECT_EQ(Text(10), std::string(80, ' '));
 }
 
+TEST_F(DesignerTest, ClearForgetsTheRulerAndAPendingCopy) {
+    Goto(4, 1);
+    Keys("row{C-r}{F9}{F10}cY");
+    EXPECT_EQ(designer.rulerRow, 0);
+    EXPECT_EQ(designer.copySourceRow, 0);
+    Goto(4, 1);
+    Keys("{C-r}");
+    EXPECT_EQ(Text(4, 1, 10), "....+....1");
+    Keys("{C-r}");
+    EXPECT_EQ(Text(4), std::string(80, ' '));
+}
+
 TEST_F(DesignerTest, SpecialCharacterIsChosenAndRemembered) {
     Goto(5, 5);
     Keys("{F1}{F1}{Right}{Enter}");

@@ -173,7 +173,7 @@ TEST_F(TitleScreenTest, StaysTenSecondsWithoutAKey) {
 TEST_F(TitleScreenTest, EndsAtTheFirstKeyWhichIsNotTyped) {
     console.addKeys("{wait 3500}x");
     designer.RunUntilScriptEnds();
-    EXPECT_EQ(designer.waitSeconds, 3);
+    EXPECT_EQ(designer.waitSeconds, 4);  // the fourth second had begun
     EXPECT_LT(console.nowMs, 4000);
     EXPECT_EQ(RowText(console.video(), 1, 1, 1), " ");
 }

@@ -38,17 +38,19 @@ void Designer::CommandMenu() {
     DrawStatusLine();
     const char letter = static_cast<char>(std::toupper(key.character));
     for (const auto& entry : kMenuCommands)
-        if (!key.extended && entry.letter == letter) (this->*entry.command)();
+        if (entry.letter == letter) (this->*entry.command)();
 }
 
 bool Designer::ConfirmDiscard() {
     if (!changed) return true;
+    const CellPosition canvasCursor{cursorRow(), cursorColumn()};
     ShowMessage("Changes have been made, continue? (Y/N)", kNormalAttr);
     Beep();
     std::string answer = "N";
     Key key;
     EditField(screen, 25, kMenuCursorColumn, answer, 1, "U", 1, key);
     ClearMessage();
+    SetCursor(canvasCursor.row, canvasCursor.column);
     return answer == "Y";
 }
 

@@ -9,7 +9,6 @@ namespace qf {
 
 namespace {
 
-// Plain keys other than the printable ones, by character.
 constexpr std::uint8_t kBackspace = 0x08, kTab = 0x09, kEnter = 0x0D, kCtrlC = 0x03, kCtrlR = 0x12,
                        kEsc = 0x1B;
 
@@ -58,6 +57,8 @@ struct PlainBinding {
     void (*action)(Designer&);
 };
 
+// The edit loop's key map for plain keys other than the printable ones, by character;
+// any other control character is an invalid key.
 const PlainBinding kPlainKeys[] = {
     {kBackspace, [](Designer& d) { d.Backspace(); }},
     {kTab, [](Designer& d) { TabRight(d); }},
@@ -84,7 +85,13 @@ void Designer::Run() {
 
 bool Designer::RunUntilScriptEnds() {
     try {
-        Run();
+        if (!startedUp_) {
+            startedUp_ = true;
+            StartUp();
+        } else if (!quitRequested) {
+            ReadNextKey();
+        }
+        EditLoop();
         return true;
     } catch (const ScriptExhausted&) {
         return false;
@@ -111,18 +118,23 @@ void Designer::StartUp() {
 void Designer::EditLoop() {
     while (!quitRequested) {
         ProcessKey(currentKey);
+        if (keyProcessed) keyProcessed(currentKey);
         if (quitRequested) {
             screen.WriteAt(25, 1, std::string(kScreenColumns, ' '), kNormalAttr);
             screen.ClearScreen();
             return;
         }
-        currentKey = screen.GetKey();
-        if (messageShown) {
-            messageShown = false;
-            ClearMessage();
-        }
-        if (currentKey.extended && currentKey.code == kBadKey) InvalidKey();
+        ReadNextKey();
     }
+}
+
+void Designer::ReadNextKey() {
+    currentKey = screen.GetKey();
+    if (messageShown) {
+        messageShown = false;
+        ClearMessage();
+    }
+    if (currentKey.extended && currentKey.code == kBadKey) InvalidKey();
 }
 
 void Designer::ProcessKey(const Key& key) {
@@ -178,15 +190,16 @@ void Designer::DrawStatusLine() {
 }
 
 void Designer::WaitForKey(int& seconds) {
-    // Polls in tenths so that a key ends the wait at once; counts whole seconds.
+    // Polls in tenths so that a key ends the wait at once; a second begun counts as
+    // waited, as with whole-second waits.
     constexpr int kSliceMs = 100;
     int waitedMs = 0;
-    while (waitedMs / 1000 < seconds && !screen.console().keyWaiting()) {
+    while (waitedMs < seconds * 1000 && !screen.console().keyWaiting()) {
         screen.console().sleepMs(kSliceMs);
         waitedMs += kSliceMs;
     }
     if (screen.console().keyWaiting()) screen.GetKey();
-    seconds = waitedMs / 1000;
+    seconds = (waitedMs + 999) / 1000;
 }
 
 void Designer::StepRight() {
@@ -220,7 +233,9 @@ void Designer::StepDown() {
 }
 
 void Designer::PaintCellLeft() {
-    if (paintMode) screen.WriteAttr(cursorRow(), cursorColumn(), paintAttribute);
+    if (!paintMode) return;
+    screen.WriteAttr(cursorRow(), cursorColumn(), paintAttribute);
+    changed = true;
 }
 
 void Designer::MoveCursor(std::uint8_t code) {

@@ -4,6 +4,7 @@
 // Console it is given (terminal or scripted).
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "common/defstore.h"
@@ -30,11 +31,14 @@ public:
     // Quit, which clears the screen and returns.
     void Run();
     // Run() for tests on the scripted backend: returns true when Quit ended the run,
-    // false when the key script ran out first.
+    // false when the key script ran out first. A later call, after more keys were
+    // added, carries on with the next key (when the script ended in the edit loop).
     bool RunUntilScriptEnds();
 
     void StartUp();
     void EditLoop();
+    // Called after each key the edit loop has processed (tests watch the design).
+    std::function<void(const Key&)> keyProcessed;
 
     // ---- designer state -------------------------------------------------------------
     Screen screen;
@@ -149,6 +153,9 @@ public:
     void CommandSave();
 
 private:
+    // Edit loop steps 3 and 4: the next key, the message of the last one cleared.
+    void ReadNextKey();
+    bool startedUp_ = false;
     // Paints (when paintMode is on) the cell the cursor is about to leave.
     void PaintCellLeft();
     // InsertChar and DeleteChar; false when refused.

@@ -126,7 +126,7 @@ ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
 const ScreenArt kSpecialCharArt{
     R"(
 ╔══════════════════════════════════════════════════════════════════════════════╗
-║                         qForm Special Character Set                          ║
+║                        qForm Special Character Set                           ║
 ╚══════════════════════════════════════════════════════════════════════════════╝
  ╔  ═  ╦  ╗     ┌  ─  ┬  ┐        ╥           ╤        ╓     ╖     ╒     ╕
                                                           ╫           ╪

@@ -122,3 +122,16 @@ e2e_assert_shell_back() {
     e2e_wait_for "^ALIVE2$tag\$" 5
     e2e_wait_for '^icanonecho\.$' 5
 }
+
+# Screen row N as text.
+e2e_row() { e2e_screen | sed -n "${1}p"; }
+
+# Waits until screen row N reads exactly TEXT (trailing blanks dropped).
+e2e_wait_for_row() {
+    local n=$1 text=$2 seconds=${3:-5}
+    local deadline=$(($(e2e_now_ms) + seconds * 1000))
+    while [[ $(e2e_row "$n" | sed 's/ *$//') != "$text" ]]; do
+        (($(e2e_now_ms) < deadline)) || e2e_fail "row $n never read '$text'"
+        sleep 0.01
+    done
+}

@@ -127,5 +127,27 @@ TEST(CompilerBatch, OutputPathFromTheParameterFile) {
     EXPECT_TRUE(std::filesystem::exists("OUT/CUSTOMER.DBT"));
 }
 
+// Compiles the fixture in a fresh directory (with a blank screen file) and gives the
+// procedure file.
+std::string ProcedureFileFor(const std::string& ver) {
+    testing::ScratchDir dir;
+    test::CopySalesDefinition();
+    ScreenImage blank;
+    blank.bytes.fill(' ');
+    EXPECT_TRUE(SaveScreenFile("SALES.SCR", blank));
+    BatchRun run({"SALES", "--ver", ver});
+    EXPECT_EQ(run.code, 0) << run.err.str();
+    return testing::ScratchDir::Read("SALES.PRC");
+}
+
+TEST(CompilerBatch, ClipperIsDb3WithoutTheScreenProcedures) {
+    const std::string db3 = ProcedureFileFor("DB3");
+    const std::string clipper = ProcedureFileFor("CLIPPER");
+    ASSERT_LT(clipper.size(), db3.size());
+    EXPECT_EQ(db3.substr(0, clipper.size()), clipper);
+    EXPECT_EQ(db3.substr(clipper.size(), 15), "PROCEDURE DB3\r\n");
+    EXPECT_EQ(clipper.find("PROCEDURE QFO"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace qf

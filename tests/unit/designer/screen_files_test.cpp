@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "common/platform/dos_files.h"
+#include "common/platform/runtime_error.h"
 #include "form_rig.h"
 
 namespace qf {
@@ -255,6 +258,30 @@ TEST(ScreenFiles, PathErrorsAreReportedAndSaveGoesOn) {
     EXPECT_FALSE(other.scriptRanOut);
     EXPECT_TRUE(FileExists("SECOND.BIN"));
     EXPECT_TRUE(FileExists("SECOND.FLD"));
+}
+
+TEST(ScreenFiles, AFailedWriteIsFatalAndLeavesTheOlderFiles) {
+    TempDirectory dir;
+    DesignerRig rig;
+    PaintMemberScreen(rig);
+    rig.Run([&] { rig.d.CommandSave(); }, "MEMBERS{Enter}");
+    const Bytes firstSystem = FileBytes("MEMBERS.SPM");
+    // A directory where the field file goes cannot be replaced.
+    ASSERT_TRUE(DeleteFile("MEMBERS.FLD"));
+    std::filesystem::create_directory("MEMBERS.FLD");
+    rig.d.system.systemName = "SECOND  ";
+    try {
+        rig.Run([&] { rig.d.CommandSave(); }, "{Enter}");
+        ADD_FAILURE() << "the Save went on";
+    } catch (const RuntimeError& error) {
+        EXPECT_EQ(error.number(), kAccessDenied);
+    }
+    EXPECT_EQ(FileBytes("MEMBERS.SPM"), firstSystem);
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"MEMBERS.BIN", "MEMBERS.FLD", "MEMBERS.SCR", "MEMBERS.SPM",
+                                            "MEMBERS.Spr", "QF.PRM"}));
 }
 
 TEST(ScreenFiles, DirListsEightNamesALine) {

@@ -1,0 +1,52 @@
+# The designer on a real terminal: title screen, an empty canvas with its status line,
+# typing and a field where the cursor was, and F10 Q leaving a restored terminal.
+source "$(dirname "$0")/lib.sh"
+
+row() { e2e_screen | sed -n "${1}p"; }
+
+# Waits until screen row N reads exactly TEXT (trailing blanks dropped).
+wait_for_row() {
+    local n=$1 text=$2 seconds=${3:-5}
+    local deadline=$(($(e2e_now_ms) + seconds * 1000))
+    while [[ $(row "$n" | sed 's/ *$//') != "$text" ]]; do
+        (($(e2e_now_ms) < deadline)) || e2e_fail "row $n never read '$text'"
+        sleep 0.01
+    done
+}
+
+status_line() {
+    printf 'R:%2d C:%2d L:80%45sPAINT OFF F1 = HELP' "$1" "$2" ''
+}
+
+e2e_start
+e2e_run_then_stty "$E2E_DIR/stty" "$BIN_DIR/qform"
+
+e2e_wait_for 'qFORM version 1\.21' 5
+e2e_assert_screen 'Dbase III System Builder'
+e2e_assert_screen '^ {27}Press ◄─┘ to start program'
+e2e_keys Enter
+
+wait_for_row 25 "$(status_line 1 1)"
+for n in $(seq 1 24); do
+    [[ -z $(row "$n" | tr -d ' ') ]] || e2e_fail "canvas row $n is not blank"
+done
+
+# Text from the cursor on; a field of three cells after a Tab on row 3.
+e2e_tmux send-keys -t "$E2E_TARGET" -l 'Hello'
+wait_for_row 1 'Hello'
+wait_for_row 25 "$(status_line 1 6)"
+e2e_keys Enter Enter Tab F5 F5 F5
+wait_for_row 3 "$(printf '%10s■■■' '')"
+wait_for_row 25 "$(status_line 3 14)"
+e2e_keys Left
+wait_for_row 25 "$(printf 'R: 3 C:13 L:80%45sF: 1 L: 3 F1 = HELP' '')"
+
+# F10 shows the command line; Q asks about the changes; Y leaves.
+e2e_keys F10
+e2e_wait_for '^R:25 C:56 L:80 Clear Dir dOs Load Parms Save Quit {10}PAINT OFF F1 = HELP' 5
+e2e_keys q
+e2e_wait_for 'Changes have been made, continue\? \(Y/N\)' 5
+e2e_keys y
+e2e_assert_restored "$E2E_DIR/stty"
+e2e_assert_shell_back designer
+echo "designer edit: all passed"

@@ -149,7 +149,10 @@ std::string DefinitionFile(const std::string& prefix, const char* extension) {
     return prefix.substr(0, 80) + extension;
 }
 
-std::string WriteLocation(const std::string& fileName) { return "write " + DosDisplayName(fileName); }
+// Where a fatal I/O error happened, as its report names it: "write SCREENS\ORDERS.SPM".
+std::string Location(const char* operation, const std::string& fileName) {
+    return std::string(operation) + " " + DosDisplayName(fileName);
+}
 
 }  // namespace
 
@@ -174,7 +177,8 @@ std::string ReadParamsDesigner(ParamRecord& params) {
 }
 
 std::string ReadParams(ParamRecord& params) {
-    const auto bytes = ReadFileBytes(kParamFile);
+    const std::string location = Location("read", kParamFile);
+    const auto bytes = ReadOpenedFileBytes(kParamFile, location);
     if (!bytes) {
         const std::string root = "\\" + std::string(31, ' ');
         params.screenPath = root;
@@ -182,14 +186,14 @@ std::string ReadParams(ParamRecord& params) {
         params.programPath = root;
         return std::string(8, ' ');
     }
-    if (bytes->size() < ParamRecord::kSize) throw RuntimeError(kDiskReadError, std::string("read ") + kParamFile);
+    if (bytes->size() < ParamRecord::kSize) throw RuntimeError(kDiskReadError, location);
     params = DecodeParams(bytes->data());
     return params.lastScreen;
 }
 
 void WriteParams(ParamRecord& params, const std::string& name) {
     params.lastScreen = name;
-    ReplaceFile(kParamFile, EncodeParams(params), WriteLocation(kParamFile));
+    ReplaceFile(kParamFile, EncodeParams(params), Location("write", kParamFile));
 }
 
 void ReadSystem(SystemDef& system, const std::string& prefix) {
@@ -201,12 +205,13 @@ void ReadSystem(SystemDef& system, const std::string& prefix) {
 
 void WriteSystem(const SystemDef& system, const std::string& prefix) {
     const std::string fileName = DefinitionFile(prefix, ".SPM");
-    ReplaceFile(fileName, EncodeSystem(system), WriteLocation(fileName));
+    ReplaceFile(fileName, EncodeSystem(system), Location("write", fileName));
 }
 
 void ReadFields(FieldTable& table, const std::string& prefix, int maxFields) {
     table.fieldCount = 0;
-    const auto bytes = ReadFileBytes(DefinitionFile(prefix, ".FLD"));
+    const std::string fileName = DefinitionFile(prefix, ".FLD");
+    const auto bytes = ReadOpenedFileBytes(fileName, Location("read", fileName));
     if (!bytes) return;
     const int whole = static_cast<int>(bytes->size() / FieldDef::kSize);
     const int count = std::min({whole, maxFields, kMaxFields});
@@ -232,7 +237,7 @@ void WriteFields(const FieldTable& table, const std::string& prefix) {
         const RecordBytes record = EncodeField(table.slot(n));
         contents.insert(contents.end(), record.begin(), record.end());
     }
-    ReplaceFile(fileName, contents, WriteLocation(fileName));
+    ReplaceFile(fileName, contents, Location("write", fileName));
 }
 
 }  // namespace qf

@@ -151,6 +151,9 @@ std::string DefinitionFile(const std::string& prefix, const char* extension) {
 
 std::string WriteLocation(const std::string& fileName) { return "write " + DosDisplayName(fileName); }
 
+// What the programs other than the designer take for a path when QF.PRM is missing.
+std::string ParamFallbackPath() { return "\\" + std::string(31, ' '); }
+
 }  // namespace
 
 RecordBytes EncodeParams(const ParamRecord& record) { return Encode(record); }
@@ -176,15 +179,21 @@ std::string ReadParamsDesigner(ParamRecord& params) {
 std::string ReadParams(ParamRecord& params) {
     const auto bytes = ReadFileBytes(kParamFile);
     if (!bytes) {
-        const std::string root = "\\" + std::string(31, ' ');
-        params.screenPath = root;
-        params.outputPath = root;
-        params.programPath = root;
+        const std::string fallback = ParamFallbackPath();
+        params.screenPath = fallback;
+        params.outputPath = fallback;
+        params.programPath = fallback;
         return std::string(8, ' ');
     }
     if (bytes->size() < ParamRecord::kSize) throw RuntimeError(kDiskReadError, std::string("read ") + kParamFile);
     params = DecodeParams(bytes->data());
     return params.lastScreen;
+}
+
+void UseParamDefaultsAsCurrentDirectory(ParamRecord& params) {
+    const std::string fallback = ParamFallbackPath();
+    for (CountedString<32>* path : {&params.screenPath, &params.outputPath, &params.programPath})
+        if (path->str() == fallback) *path = "";
 }
 
 void WriteParams(ParamRecord& params, const std::string& name) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "common/platform/runtime_error.h"
 #include "compiler/front_screen.h"
 #include "compiler/generation.h"
@@ -43,33 +45,78 @@ struct ProgramRun {
     int code = -1;
 };
 
-TEST(CompilerFrontScreen, ShowsTitleLabelsAndValues) {
+// The frame: double lines in blue around the screen and under the title.
+Cell FrameCell(int row, int column) {
+    const bool left = column == 1, right = column == 80;
+    std::uint8_t c = 0xCD;
+    if (row == 1) c = left ? 0xC9 : right ? 0xBB : 0xCD;
+    else if (row == 4) c = left ? 0xCC : right ? 0xB9 : 0xCD;
+    else if (row == 24) c = left ? 0xC8 : right ? 0xBC : 0xCD;
+    else if (left || right) c = 0xBA;
+    else return Cell{' ', 0x0F};
+    return Cell{c, 0x01};
+}
+
+TEST(CompilerFrontScreen, EveryCellOfTheFrontScreen) {
     testing::ScratchDir dir;
     ParamRecord params;
-    params.lastScreen = "ORDERS";
     WriteParams(params, "ORDERS");
     ScriptedConsole console;
     Compiler compiler(console);
     compiler.StartUp();
     EXPECT_THROW(compiler.RunFrontScreen(), ScriptExhausted);
 
+    struct Text {
+        int row;
+        int column;
+        const char* text;
+        std::uint8_t attribute;
+    };
+    const Text texts[] = {
+        {2, 32, "qFORM COMPILER", 0x0A},
+        {3, 28, "Create Systems Programs", 0x0A},
+        {6, 3, "System:", 0x0F},
+        {6, 11, "ORDERS", 0x0F},  // the value
+        {8, 3, "Replace Database:", 0x0F},
+        {8, 21, "N", 0x0F},
+        {8, 23, "(If one exists)", 0x0F},
+        {10, 3, "Menu:", 0x0F},
+        {10, 9, "QFMM", 0x0F},
+        {12, 3, "Ver:", 0x0F},
+        {12, 9, "DB3+", 0x0F},
+        {12, 18, "(Must be DB3+, DB3, or CLIPPER", 0x0F},
+        {18, 24, "PRESS F1 TO COMPILE, F10 TO QUIT", 0x0A},
+    };
+    std::array<std::array<Cell, 81>, 26> expected{};
+    for (int row = 1; row <= 24; ++row)
+        for (int column = 1; column <= 80; ++column) expected[row][column] = FrameCell(row, column);
+    for (const Text& t : texts)
+        for (int k = 0; t.text[k] != '\0'; ++k)
+            expected[t.row][t.column + k] = Cell{static_cast<std::uint8_t>(t.text[k]), t.attribute};
+
     const VideoBuffer& v = console.video();
-    EXPECT_EQ(RowText(v, 2, 32, 45), "qFORM COMPILER");
-    EXPECT_EQ(RowText(v, 3, 28, 50), "Create Systems Programs");
-    EXPECT_EQ(RowText(v, 6, 3, 24), "System: ORDERS        ");
-    EXPECT_EQ(RowText(v, 8, 3, 37), "Replace Database: N (If one exists)");
-    EXPECT_EQ(RowText(v, 10, 3, 16), "Menu: QFMM    ");
-    EXPECT_EQ(RowText(v, 12, 3, 47), "Ver:  DB3+     (Must be DB3+, DB3, or CLIPPER");
-    EXPECT_EQ(RowText(v, 18, 24, 55), "PRESS F1 TO COMPILE, F10 TO QUIT");
-    EXPECT_EQ(v.at(2, 32).attribute, 0x0A);
-    EXPECT_EQ(v.at(18, 24).attribute, 0x0A);
-    EXPECT_EQ(v.at(6, 3).attribute, 0x0F);
-    EXPECT_EQ(v.at(1, 1).attribute, 0x01);
-    EXPECT_EQ(v.at(24, 80).attribute, 0x01);
-    EXPECT_EQ(v.at(12, 1).character, 0xBA);  // the frame
+    for (int row = 1; row <= 24; ++row)
+        for (int column = 1; column <= 80; ++column) {
+            const Cell& cell = v.at(row, column);
+            const Cell& want = expected[row][column];
+            EXPECT_TRUE(cell == want) << "row " << row << ", column " << column << ": " << int(cell.character) << "/"
+                                      << int(cell.attribute) << " instead of " << int(want.character) << "/"
+                                      << int(want.attribute);
+        }
     // The cursor waits in the System entry.
     EXPECT_EQ(v.cursorRow, 6);
     EXPECT_EQ(v.cursorColumn, 11);
+}
+
+TEST(CompilerFrontScreen, SystemIsEditedFourteenWide) {
+    testing::ScratchDir dir;
+    // The fourteenth character fills the entry and moves on to Replace Database.
+    Dialogue d("ABCDEFGHIJKLMN");
+    EXPECT_FALSE(d.ended);
+    EXPECT_EQ(d.compiler.entryValue(kSystemEntry), "ABCDEFGHIJKLMN");
+    EXPECT_EQ(RowText(d.console.video(), 6, 11, 25), "ABCDEFGHIJKLMN ");
+    EXPECT_EQ(d.console.video().cursorRow, 8);
+    EXPECT_EQ(d.console.video().cursorColumn, 21);
 }
 
 TEST(CompilerFrontScreen, DefaultsWithoutParameterFile) {

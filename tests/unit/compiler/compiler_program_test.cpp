@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <ctime>
+#include <functional>
+#include <sstream>
 
 #include "common/platform/runtime_error.h"
 #include "compiler/front_screen.h"
@@ -128,8 +132,10 @@ TEST(CompilerFrontScreen, DefaultsWithoutParameterFile) {
     EXPECT_EQ(d.compiler.compilation().replace, 'N');
     EXPECT_EQ(d.compiler.compilation().menuName, "QFMM    ");
     EXPECT_EQ(d.compiler.compilation().ver, "DB3+    ");
-    // The screen is cleared once the dialogue is over.
-    EXPECT_TRUE(ScreenLines(d.console.video()).empty());
+    // The screen is cleared once the dialogue is over, in bright white for the listing.
+    for (int row = 1; row <= kScreenRows; ++row)
+        for (int column = 1; column <= kScreenColumns; ++column)
+            ASSERT_TRUE(d.console.video().at(row, column) == (Cell{' ', 0x0F})) << row << "," << column;
 }
 
 TEST(CompilerFrontScreen, MovementBetweenEntries) {
@@ -231,6 +237,7 @@ TEST(CompilerProgram, ListsEveryFileAndTheTotal) {
     const auto lines = ScreenLines(run.console.video());
     ASSERT_GE(lines.size(), 6u);
     EXPECT_EQ(lines[0], "Creating database CUSTOMER");
+    EXPECT_EQ(run.console.video().at(1, 1).attribute, 0x0F);
     EXPECT_EQ(lines[1], "Building new database CUSTOMER.DBF");
     EXPECT_EQ(lines[2], "Cannot delete old index");
     EXPECT_EQ(lines[3], "Building memo file CUSTOMER.DBT");
@@ -296,6 +303,55 @@ TEST(CompilerProgram, FlagOneOffStillWritesTheProcedureFile) {
     const auto lines = ScreenLines(run.console.video());
     ASSERT_EQ(lines.size(), 4u + 1 + 2);  // database lines, IND, total, press any key
     EXPECT_EQ(lines[4].substr(0, 19), "Creating SALES.IND ");
+}
+
+// The procedures one compilation of the fixture lists, in order, after the changes made.
+std::vector<std::string> ListedProcedures(const std::function<void(SystemDef&, FieldTable&)>& change) {
+    testing::ScratchDir dir;
+    test::CopySalesDefinition();
+    SystemDef system;
+    ReadSystem(system, "SALES");
+    FieldTable fields;
+    ReadFields(fields, "SALES");
+    change(system, fields);
+    WriteSystem(system, "SALES");
+    WriteFields(fields, "SALES");
+
+    Compilation c;
+    std::string listing;
+    c.report = [&listing](const std::string& text) { listing += text; };
+    SetSystemValue(c, "SALES");
+    LoadDefinition(c, kMaxFields);
+    EXPECT_EQ(GenerateSystem(c, std::tm{}).end, GenerationEnd::Completed);
+    std::vector<std::string> codes;
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Creating SALES.", 0) == 0) codes.push_back(line.substr(15, line.find(' ', 15) - 15));
+    return codes;
+}
+
+TEST(CompilerGeneration, EachModuleFlagGovernsItsProcedure) {
+    const std::vector<std::string> all{"IND", "FMT", "PUB", "CAL", "INT", "STO", "REP", "REL", "DIS", "FND", "VAL"};
+    EXPECT_EQ(ListedProcedures([](SystemDef&, FieldTable&) {}), all);
+    const std::pair<int, const char*> flags[] = {{4, "FMT"},  {10, "PUB"}, {2, "CAL"},  {7, "INT"}, {14, "STO"},
+                                                 {11, "REP"}, {17, "REL"}, {3, "DIS"},  {5, "FND"}, {16, "VAL"}};
+    for (const auto& [flag, code] : flags) {
+        SCOPED_TRACE(code);
+        std::vector<std::string> expected = all;
+        std::erase(expected, std::string(code));
+        EXPECT_EQ(ListedProcedures([flag](SystemDef& s, FieldTable&) { s.flag(flag) = "N"; }), expected);
+    }
+    // SRT (flag 13) is a main-menu option, not a procedure.
+    EXPECT_EQ(ListedProcedures([](SystemDef& s, FieldTable&) { s.flag(13) = "N"; }), all);
+}
+
+TEST(CompilerGeneration, IndexProcedureOnlyForAnIndexedSystem) {
+    const auto codes = ListedProcedures([](SystemDef&, FieldTable& fields) {
+        for (int n = 1; n <= fields.fieldCount; ++n) fields.slot(n).origin = "F";
+    });
+    ASSERT_FALSE(codes.empty());
+    EXPECT_EQ(codes.front(), "FMT");
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), "IND"), 0);
 }
 
 TEST(CompilerProgram, Db3WithoutScreenFileStopsAfterTheProcedures) {

@@ -154,6 +154,9 @@ std::string Location(const char* operation, const std::string& fileName) {
     return std::string(operation) + " " + DosDisplayName(fileName);
 }
 
+// What the programs other than the designer take for a path when QF.PRM is missing.
+std::string ParamFallbackPath() { return "\\" + std::string(31, ' '); }
+
 }  // namespace
 
 RecordBytes EncodeParams(const ParamRecord& record) { return Encode(record); }
@@ -180,15 +183,21 @@ std::string ReadParams(ParamRecord& params) {
     const std::string location = Location("read", kParamFile);
     const auto bytes = ReadOpenedFileBytes(kParamFile, location);
     if (!bytes) {
-        const std::string root = "\\" + std::string(31, ' ');
-        params.screenPath = root;
-        params.outputPath = root;
-        params.programPath = root;
+        const std::string fallback = ParamFallbackPath();
+        params.screenPath = fallback;
+        params.outputPath = fallback;
+        params.programPath = fallback;
         return std::string(8, ' ');
     }
     if (bytes->size() < ParamRecord::kSize) throw RuntimeError(kDiskReadError, location);
     params = DecodeParams(bytes->data());
     return params.lastScreen;
+}
+
+void UseParamDefaultsAsCurrentDirectory(ParamRecord& params) {
+    const std::string fallback = ParamFallbackPath();
+    for (CountedString<32>* path : {&params.screenPath, &params.outputPath, &params.programPath})
+        if (path->str() == fallback) *path = "";
 }
 
 void WriteParams(ParamRecord& params, const std::string& name) {

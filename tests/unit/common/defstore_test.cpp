@@ -334,6 +334,24 @@ TEST(ReadParams, DefaultsWithoutParameterFile) {
         EXPECT_EQ(*path, "\\" + std::string(31, ' '));
 }
 
+TEST(ReadParams, FallbackPathsMeanTheCurrentDirectory) {
+    ScratchDir dir;
+    ParamRecord missing;
+    ReadParams(missing);
+    UseParamDefaultsAsCurrentDirectory(missing);
+    for (const auto* path : {&missing.screenPath, &missing.outputPath, &missing.programPath}) EXPECT_EQ(*path, "");
+
+    // Paths chosen in the parameter editor stay, the root included.
+    ParamRecord chosen;
+    chosen.screenPath = "\\" + std::string(31, ' ');
+    chosen.outputPath = "\\";
+    chosen.programPath = "C:\\QF\\";
+    UseParamDefaultsAsCurrentDirectory(chosen);
+    EXPECT_EQ(chosen.screenPath, "");
+    EXPECT_EQ(chosen.outputPath, "\\");
+    EXPECT_EQ(chosen.programPath, "C:\\QF\\");
+}
+
 TEST(ReadParams, ReadsTheRecord) {
     ScratchDir dir;
     ScratchDir::Write("qf.prm", ParamFixture('Z').str());

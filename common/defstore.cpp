@@ -149,7 +149,13 @@ std::string DefinitionFile(const std::string& prefix, const char* extension) {
     return prefix.substr(0, 80) + extension;
 }
 
-std::string WriteLocation(const std::string& fileName) { return "write " + DosDisplayName(fileName); }
+// Where a fatal I/O error happened, as its report names it: "write SCREENS\ORDERS.SPM".
+std::string Location(const char* operation, const std::string& fileName) {
+    return std::string(operation) + " " + DosDisplayName(fileName);
+}
+
+// What the programs other than the designer take for a path when QF.PRM is missing.
+std::string ParamFallbackPath() { return "\\" + std::string(31, ' '); }
 
 }  // namespace
 
@@ -174,22 +180,29 @@ std::string ReadParamsDesigner(ParamRecord& params) {
 }
 
 std::string ReadParams(ParamRecord& params) {
-    const auto bytes = ReadFileBytes(kParamFile);
+    const std::string location = Location("read", kParamFile);
+    const auto bytes = ReadOpenedFileBytes(kParamFile, location);
     if (!bytes) {
-        const std::string root = "\\" + std::string(31, ' ');
-        params.screenPath = root;
-        params.outputPath = root;
-        params.programPath = root;
+        const std::string fallback = ParamFallbackPath();
+        params.screenPath = fallback;
+        params.outputPath = fallback;
+        params.programPath = fallback;
         return std::string(8, ' ');
     }
-    if (bytes->size() < ParamRecord::kSize) throw RuntimeError(kDiskReadError, std::string("read ") + kParamFile);
+    if (bytes->size() < ParamRecord::kSize) throw RuntimeError(kDiskReadError, location);
     params = DecodeParams(bytes->data());
     return params.lastScreen;
 }
 
+void UseParamDefaultsAsCurrentDirectory(ParamRecord& params) {
+    const std::string fallback = ParamFallbackPath();
+    for (CountedString<32>* path : {&params.screenPath, &params.outputPath, &params.programPath})
+        if (path->str() == fallback) *path = "";
+}
+
 void WriteParams(ParamRecord& params, const std::string& name) {
     params.lastScreen = name;
-    ReplaceFile(kParamFile, EncodeParams(params), WriteLocation(kParamFile));
+    ReplaceFile(kParamFile, EncodeParams(params), Location("write", kParamFile));
 }
 
 void ReadSystem(SystemDef& system, const std::string& prefix) {
@@ -201,12 +214,13 @@ void ReadSystem(SystemDef& system, const std::string& prefix) {
 
 void WriteSystem(const SystemDef& system, const std::string& prefix) {
     const std::string fileName = DefinitionFile(prefix, ".SPM");
-    ReplaceFile(fileName, EncodeSystem(system), WriteLocation(fileName));
+    ReplaceFile(fileName, EncodeSystem(system), Location("write", fileName));
 }
 
 void ReadFields(FieldTable& table, const std::string& prefix, int maxFields) {
     table.fieldCount = 0;
-    const auto bytes = ReadFileBytes(DefinitionFile(prefix, ".FLD"));
+    const std::string fileName = DefinitionFile(prefix, ".FLD");
+    const auto bytes = ReadOpenedFileBytes(fileName, Location("read", fileName));
     if (!bytes) return;
     const int whole = static_cast<int>(bytes->size() / FieldDef::kSize);
     const int count = std::min({whole, maxFields, kMaxFields});
@@ -232,7 +246,7 @@ void WriteFields(const FieldTable& table, const std::string& prefix) {
         const RecordBytes record = EncodeField(table.slot(n));
         contents.insert(contents.end(), record.begin(), record.end());
     }
-    ReplaceFile(fileName, contents, WriteLocation(fileName));
+    ReplaceFile(fileName, contents, Location("write", fileName));
 }
 
 }  // namespace qf

@@ -132,6 +132,10 @@ FieldDef DecodeField(const std::uint8_t* bytes);
 // current-screen default (lastScreen, or 8 blanks when the file cannot be used).
 std::string ReadParamsDesigner(ParamRecord& params);
 std::string ReadParams(ParamRecord& params);
+// Makes each path that ReadParams left at its fallback ("\" + 31 blanks, QF.PRM missing)
+// empty, the current directory, rather than the root. Paths chosen in the parameter
+// editor ("\" included) stay as they are.
+void UseParamDefaultsAsCurrentDirectory(ParamRecord& params);
 // Sets lastScreen to name (cut to 8) and replaces QF.PRM.
 void WriteParams(ParamRecord& params, const std::string& name);
 

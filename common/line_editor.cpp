@@ -10,10 +10,6 @@ namespace qf {
 
 namespace {
 
-constexpr std::uint8_t kBackspace = 0x08;
-constexpr std::uint8_t kTab = 0x09;
-constexpr std::uint8_t kEnter = 0x0D;
-constexpr std::uint8_t kEsc = 0x1B;
 constexpr int kMaxFieldWidth = 80;
 constexpr int kMaxNumberWidth = 16;
 
@@ -139,7 +135,7 @@ void EditField(Screen& screen, int row, int column, std::string& value, int widt
         }
         const Key typed = screen.GetKey();
         if (!typed.extended) {
-            if (typed.character == kBackspace) {
+            if (typed.character == kBackspaceKey) {
                 if (position == 1) {
                     screen.Beep();
                     continue;
@@ -185,7 +181,7 @@ void EditField(Screen& screen, int row, int column, std::string& value, int widt
         }
     }
     // Running off the end counts as Enter.
-    key = Key::Plain(kEnter);
+    key = Key::Plain(kEnterKey);
 }
 
 void EditNumber(Screen& screen, int row, int column, std::int16_t& number, int width,
@@ -195,7 +191,7 @@ void EditNumber(Screen& screen, int row, int column, std::int16_t& number, int w
     screen.SetCursor(row, column);
 
     const Key first = screen.GetKey();
-    if (first.extended || first.character == kEnter || first.character == kTab || first.character == kEsc) {
+    if (first.extended || first.character == kEnterKey || first.character == kTabKey || first.character == kEscKey) {
         key = first;
         return;
     }

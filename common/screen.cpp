@@ -115,8 +115,8 @@ std::string Screen::ReadLine(int maxLength, std::uint8_t attribute) {
     for (;;) {
         Key key = GetKey();
         if (key.extended) continue;
-        if (key.character == 0x0D) return line;
-        if (key.character == 0x08) {
+        if (key.character == kEnterKey) return line;
+        if (key.character == kBackspaceKey) {
             if (line.empty()) continue;
             line.pop_back();
             // A line that wrapped is taken back across the row boundary.

@@ -11,7 +11,7 @@ const ScreenArt kFrontArt{
 ╔══════════════════════════════════════════════════════════════════════════════╗
 ║                              qFORM COMPILER                                  ║
 ║                          Create Systems Programs                             ║
-║                                                                              ║
+╠══════════════════════════════════════════════════════════════════════════════╣
 ║                                                                              ║
 ║ System:                                                                      ║
 ║                                                                              ║
@@ -36,7 +36,7 @@ const ScreenArt kFrontArt{
 bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
 b                              gggggggggggggg                                  b
 b                          ggggggggggggggggggggggg                             b
-b                                                                              b
+bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
 b                                                                              b
 b                                                                              b
 b                                                                              b

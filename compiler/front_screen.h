@@ -7,7 +7,8 @@
 
 namespace qf {
 
-// The stored 80 x 24 front screen: blue frame, light green title and hint, white labels.
+// The stored 80 x 24 front screen: blue double-line frame with a line under the title,
+// light green title and hint, white labels.
 const ScreenImage& CompilerFrontScreen();
 
 // One entry of the front screen: where its value stands, how wide it is edited and shown.

@@ -27,12 +27,6 @@ void SetSystemValue(Compilation& c, const std::string& systemValue) {
 
 std::string EightPositions(const std::string& value) { return PadRight(ToUpper(value), 8); }
 
-void UseParamDefaultsAsCurrentDirectory(ParamRecord& params) {
-    const std::string fallback = "\\" + std::string(31, ' ');
-    for (CountedString<32>* path : {&params.screenPath, &params.outputPath, &params.programPath})
-        if (path->str() == fallback) *path = "";
-}
-
 void LoadDefinition(Compilation& c, int maxFields) {
     for (int k = 1; k <= kCompilerModuleFlags; ++k) c.system.flag(k) = "Y";
     ReadFields(c.fields, c.definitionName, maxFields);

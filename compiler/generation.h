@@ -19,10 +19,6 @@ void SetSystemValue(Compilation& compilation, const std::string& systemValue);
 // Upper-cases and blank-pads a Menu or Ver value to its 8 positions.
 std::string EightPositions(const std::string& value);
 
-// The directories of QF.PRM as the compiler uses them: the fallback of a missing QF.PRM
-// ("\" followed by 31 blanks) means the current directory, not the root.
-void UseParamDefaultsAsCurrentDirectory(ParamRecord& params);
-
 // Sets module flags 1-17 to "Y", then reads definition name + ".FLD" and ".SPM" (each
 // skipped when missing) and sets the has-memo flag.
 void LoadDefinition(Compilation& compilation, int maxFields);

@@ -18,14 +18,18 @@ TemplateVars ItemVars(const FieldItem& item) {
 }
 
 // One screen row as the text of a SAY: field markers become blanks, double quotes are
-// written so that the string stays closed around them.
-std::string RowText(const ScreenImage& screen, int row) {
+// written so that the string stays closed around them. The text takes whole cells only
+// while its line, with the closing quote, fits what EmitLine writes: a row full of
+// double quotes would otherwise lose its closing quote to the line cut.
+std::string RowText(const ScreenImage& screen, int row, std::size_t room) {
     std::string text;
     for (int column = 1; column <= 80; ++column) {
         const std::uint8_t c = screen.character(row, column);
-        text += c == kFieldMarker ? std::string(" ") : InDoubleQuotes(std::string(1, static_cast<char>(c)));
+        const std::string cell =
+            c == kFieldMarker ? std::string(" ") : InDoubleQuotes(std::string(1, static_cast<char>(c)));
+        if (text.size() + cell.size() > room) break;
+        text += cell;
     }
-    if (text.size() > kMaxLineText) text.resize(kMaxLineText);
     return text;
 }
 
@@ -70,9 +74,11 @@ bool GenerateDb3ScreenProcedures(ProgramWriter& w, const Compilation& c) {
 void GenerateDB3(ProgramWriter& w, const Compilation&, const ScreenImage& screen) {
     w.BeginProcedure("DB3", "Screen Format file for DB3");
     for (int row = 1; row <= 24; ++row) {
-        const std::string text = RowText(screen, row);
+        const std::string position = std::to_string(row - 1);
+        const std::size_t room = kMaxLineText - std::string("@ ,0 SAY \"\"").size() - position.size();
+        const std::string text = RowText(screen, row, room);
         if (Trim(text).empty()) continue;
-        w.Emit({{"row", std::to_string(row - 1)}, {"text", text}}, R"(@ $row$,0 SAY "$text$")");
+        w.Emit({{"row", position}, {"text", text}}, R"(@ $row$,0 SAY "$text$")");
     }
     w.EndProcedure();
 }

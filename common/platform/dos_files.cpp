@@ -410,35 +410,56 @@ Device DeviceOf(const std::string& dosName) {
     return Device::None;
 }
 
-std::optional<Bytes> ReadFileBytes(const std::string& dosName) {
+namespace {
+
+enum class ReadOutcome { Read, CannotOpen, ReadFailed };
+
+ReadOutcome ReadWholeFile(const std::string& dosName, Bytes& contents) {
     switch (DeviceOf(dosName)) {
-        case Device::Null: return Bytes{};
+        case Device::Null: return ReadOutcome::Read;
         case Device::Printer:
-        case Device::Console: return std::nullopt;
+        case Device::Console: return ReadOutcome::CannotOpen;
         case Device::None: break;
     }
     const std::string path = HostPath(dosName);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) return ReadOutcome::CannotOpen;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         ::close(fd);
-        return std::nullopt;
+        return ReadOutcome::CannotOpen;
     }
-    Bytes contents;
     std::array<std::uint8_t, 65536> chunk{};
     for (;;) {
         const ssize_t got = ::read(fd, chunk.data(), chunk.size());
         if (got < 0) {
             if (errno == EINTR) continue;
             ::close(fd);
-            return std::nullopt;
+            return ReadOutcome::ReadFailed;
         }
         if (got == 0) break;
         contents.insert(contents.end(), chunk.begin(), chunk.begin() + got);
     }
     ::close(fd);
+    return ReadOutcome::Read;
+}
+
+}  // namespace
+
+std::optional<Bytes> ReadFileBytes(const std::string& dosName) {
+    Bytes contents;
+    if (ReadWholeFile(dosName, contents) != ReadOutcome::Read) return std::nullopt;
     return contents;
+}
+
+std::optional<Bytes> ReadOpenedFileBytes(const std::string& dosName, const std::string& location) {
+    Bytes contents;
+    switch (ReadWholeFile(dosName, contents)) {
+        case ReadOutcome::Read: return contents;
+        case ReadOutcome::CannotOpen: return std::nullopt;
+        case ReadOutcome::ReadFailed: break;
+    }
+    throw RuntimeError(kDiskReadError, location);
 }
 
 bool FileExists(const std::string& dosName) {

@@ -27,8 +27,12 @@ enum class Device { None, Printer, Console, Null };
 // extension ("PRN.TXT"); Device::None for an ordinary file name.
 Device DeviceOf(const std::string& dosName);
 
-// The whole file, or nothing when it cannot be opened (missing, no access, a directory).
+// The whole file, or nothing when it cannot be opened (missing, no access, a directory)
+// or cannot be read.
 std::optional<Bytes> ReadFileBytes(const std::string& dosName);
+// The same for a file whose failed read is fatal: nothing only when it cannot be opened;
+// a file that opens and then cannot be read throws RuntimeError 100 naming `location`.
+std::optional<Bytes> ReadOpenedFileBytes(const std::string& dosName, const std::string& location);
 bool FileExists(const std::string& dosName);
 // Deletes a file; false when there was none or it could not be deleted.
 bool DeleteFile(const std::string& dosName);

@@ -15,6 +15,12 @@ enum KeyCode : std::uint8_t {
     kShiftTab = 25,
 };
 
+// Characters of the plain keys the programs act on.
+inline constexpr std::uint8_t kBackspaceKey = 0x08;
+inline constexpr std::uint8_t kTabKey = 0x09;
+inline constexpr std::uint8_t kEnterKey = 0x0D;
+inline constexpr std::uint8_t kEscKey = 0x1B;
+
 struct Key {
     bool extended = false;
     std::uint8_t character = ' ';

@@ -8,8 +8,6 @@ namespace qf {
 
 namespace {
 
-constexpr int kEsc = 0x1B;
-
 Key CursorKeyTriple(CursorKey key, KeyModifiers modifiers) {
     return KeyFromScanCode(CursorKeyScanCode(key, modifiers));
 }
@@ -95,8 +93,8 @@ std::optional<Key> KeyFromCursesCode(int code, const TerminalKeyMap& map, KeyMod
     if (code >= KEY_F(1) && code <= KEY_F(63)) return FunctionKeyTriple(code - KEY_F0);
     switch (code) {
         case KEY_BTAB: return Key::Extended(kShiftTab);
-        case KEY_BACKSPACE: return Key::Plain(0x08);
-        case KEY_ENTER: return Key::Plain(0x0D);
+        case KEY_BACKSPACE: return Key::Plain(kBackspaceKey);
+        case KEY_ENTER: return Key::Plain(kEnterKey);
         case KEY_SUSPEND: return Key::Plain(0x1A);  // Ctrl+Z on the Linux console
         case KEY_B2: return Key::Unknown(0x4C);     // keypad 5
         case KEY_MOUSE:
@@ -114,12 +112,12 @@ std::optional<Key> DecodeKey(TerminalInputSource& source, const TerminalKeyMap& 
         return KeyFromCursesCode(input->value, map, held);
     }
     const int c = input->value;
-    if (c == kEsc) {
+    if (c == kEscKey) {
         std::optional<TerminalInput> next = source.get(false);
-        if (!next) return Key::Plain(kEsc);
-        if (next->kind != TerminalInput::Kind::Character || next->value == kEsc) {
+        if (!next) return Key::Plain(kEscKey);
+        if (next->kind != TerminalInput::Kind::Character || next->value == kEscKey) {
             source.unget(*next);  // a key of its own, typed right after Esc
-            return Key::Plain(kEsc);
+            return Key::Plain(kEscKey);
         }
         if (IsSequenceIntroducer(*next)) {
             if (std::optional<TerminalInput> rest = source.get(false)) {
@@ -131,7 +129,7 @@ std::optional<Key> DecodeKey(TerminalInputSource& source, const TerminalKeyMap& 
         if (next->value < 0x80) return Key::Unknown(AltScanCode(static_cast<char>(next->value)));
         return Key::Unknown(0);
     }
-    if (c == 0x7F || c == 0x08) return Key::Plain(0x08);
+    if (c == 0x7F || c == kBackspaceKey) return Key::Plain(kBackspaceKey);
     if (c >= 0 && c < 0x80) return Key::Plain(static_cast<std::uint8_t>(c));
     if (std::optional<std::uint8_t> byte = UnicodeToCp437(static_cast<char32_t>(c))) return Key::Plain(*byte);
     return Key::Unknown(0);

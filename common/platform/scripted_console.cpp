@@ -28,10 +28,10 @@ const std::map<std::string, Key>& NamedKeys() {
         m["C-Right"] = Key::Extended(kCtrlRight);
         m["C-Left"] = Key::Extended(kCtrlLeft);
         m["BTab"] = Key::Extended(kShiftTab);
-        m["Enter"] = Key::Plain(0x0D);
-        m["Esc"] = Key::Plain(0x1B);
-        m["Tab"] = Key::Plain(0x09);
-        m["BS"] = Key::Plain(0x08);
+        m["Enter"] = Key::Plain(kEnterKey);
+        m["Esc"] = Key::Plain(kEscKey);
+        m["Tab"] = Key::Plain(kTabKey);
+        m["BS"] = Key::Plain(kBackspaceKey);
         return m;
     }();
     return names;

@@ -22,9 +22,20 @@ class VideoBuffer {
 public:
     VideoBuffer() { cells_.fill(Cell{' ', 0x07}); }
 
-    // Row 1-25, column 1-80; out-of-range coordinates are a caller error.
-    Cell& at(int row, int column) { return cells_[index(row, column)]; }
-    const Cell& at(int row, int column) const { return cells_[index(row, column)]; }
+    // Row 1-25, column 1-80. Coordinates often come from stored definitions, whose
+    // bytes may say anything: a cell off the screen reads as a blank and takes writes
+    // without keeping them.
+    Cell& at(int row, int column) {
+        if (!onScreen(row, column)) return offScreen_ = Cell{};
+        return cells_[index(row, column)];
+    }
+    const Cell& at(int row, int column) const {
+        static const Cell blank;
+        return onScreen(row, column) ? cells_[index(row, column)] : blank;
+    }
+    static bool onScreen(int row, int column) {
+        return row >= 1 && row <= kScreenRows && column >= 1 && column <= kScreenColumns;
+    }
 
     // The program's cursor placement, shown on the terminal when the buffer is presented.
     int cursorRow = 1;
@@ -39,6 +50,7 @@ private:
         return static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1));
     }
     std::array<Cell, kScreenRows * kScreenColumns> cells_;
+    Cell offScreen_;
 };
 
 }  // namespace qf

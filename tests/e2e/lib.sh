@@ -7,6 +7,7 @@
 #   e2e_type 'text'; e2e_keys Enter F1 C-Right
 #   e2e_wait_for 'pattern' [seconds]; e2e_wait_for_line FILE 'pattern' [seconds]
 #   e2e_assert_screen 'pattern'; e2e_fail 'message'
+#   e2e_mount_tmpfs DIR SIZE (a small file system of its own, where mounting is allowed)
 # Everything (server, work dir) is removed when the script exits, however it exits.
 
 set -u
@@ -19,13 +20,26 @@ E2E_SERVERS=()
 E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/qf_e2e.XXXXXX")
 E2E_TARGET="qf"
 E2E_FAILED=0
+E2E_MOUNTS=()
 
 e2e_cleanup() {
-    local server
+    local server mount
     for server in "${E2E_SERVERS[@]}"; do
         tmux -L "$server" kill-server >/dev/null 2>&1
     done
+    for mount in "${E2E_MOUNTS[@]}"; do
+        umount "$mount" >/dev/null 2>&1
+    done
     rm -rf "$E2E_DIR"
+}
+
+# Mounts a tmpfs of SIZE (e.g. 64k) on the new directory DIR, unmounted when the script
+# ends; fails (returns 1) where mounting is not allowed.
+e2e_mount_tmpfs() {
+    local dir=$1 size=$2
+    mkdir -p "$dir"
+    mount -t tmpfs -o "size=$size" qf_e2e "$dir" >/dev/null 2>&1 || return 1
+    E2E_MOUNTS+=("$dir")
 }
 trap e2e_cleanup EXIT
 trap 'exit 130' INT TERM HUP

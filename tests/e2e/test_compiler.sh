@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # qfcomp in a real terminal: the front screen, F10 writing nothing, F1 compiling the
-# fixture definition with its listing and total.
+# fixture definition with its listing and total, and DB3 without its screen file
+# leaving its message on the restored terminal.
 source "$(dirname "$0")/lib.sh"
 
 FIXTURES=$(cd "$(dirname "$0")/../fixtures" && pwd)
@@ -13,6 +14,7 @@ e2e_type "$BIN_DIR/qfcomp"
 e2e_wait_for '^║ +qFORM COMPILER +║$'
 e2e_assert_screen '^║ +Create Systems Programs +║$'
 e2e_assert_screen '^╔═+╗$'
+[ "$(e2e_row 4)" = "╠$(printf '═%.0s' {1..78})╣" ] || e2e_fail "row 4 is not the line under the title"
 e2e_assert_screen '^║ System: +║$'
 e2e_assert_screen '^║ Replace Database: N \(If one exists\) +║$'
 e2e_assert_screen '^║ Menu: QFMM +║$'
@@ -44,4 +46,16 @@ e2e_assert_shell_back done
 for file in SALES.PRC CUSTOMER.DBF CUSTOMER.DBT; do
     [ -f "$E2E_DIR/$file" ] || e2e_fail "$file was not written"
 done
+
+# DB3 needs SALES.SCR: without it the listing stops and the reason stays on the terminal.
+e2e_keys C-l
+e2e_type "$BIN_DIR/qfcomp; echo \"exit \$?\""
+e2e_wait_for 'qFORM COMPILER'
+e2e_keys -l SALES
+e2e_keys Up
+e2e_keys -l DB3
+e2e_keys DC F1
+e2e_wait_for '^exit 0$' 10
+e2e_assert_screen '^File SALES\.SCR missing$'
+e2e_assert_shell_back db3
 echo "PASS"

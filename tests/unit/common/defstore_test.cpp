@@ -261,6 +261,52 @@ TEST(ReadFields, MissingFileLeavesTheSlotsAlone) {
     EXPECT_EQ(table.slot(1).fieldName, "KEEP");
 }
 
+// A file that opens and then fails to read: the kernel refuses to read unmapped memory.
+bool LinkToUnreadableFile(const std::string& name) {
+    std::error_code error;
+    fs::create_symlink("/proc/self/mem", name, error);
+    return !error && fs::exists(name);
+}
+
+TEST(ReadFailures, FieldsAndTheProgramsParametersStopTheDesignersParametersAndSystemDoNot) {
+    ScratchDir dir;
+    if (!LinkToUnreadableFile("BAD.FLD") || !LinkToUnreadableFile("BAD.SPM") || !LinkToUnreadableFile("QF.PRM"))
+        GTEST_SKIP() << "no /proc/self/mem";
+    FieldTable table;
+    try {
+        ReadFields(table, "bad");
+        FAIL() << "a field record that cannot be read must stop the program";
+    } catch (const RuntimeError& error) {
+        EXPECT_EQ(error.report(), "Runtime error 100 at read bad.FLD.");
+    }
+    try {
+        ParamRecord params;
+        ReadParams(params);
+        FAIL() << "a parameter record that cannot be read must stop the program";
+    } catch (const RuntimeError& error) {
+        EXPECT_EQ(error.report(), "Runtime error 100 at read QF.PRM.");
+    }
+    ParamRecord designer;
+    designer.lastScreen = "KEEP";
+    EXPECT_EQ(ReadParamsDesigner(designer), std::string(8, ' '));
+    EXPECT_EQ(designer.lastScreen, "KEEP");
+    EXPECT_EQ(designer.screenPath, std::string(32, ' '));
+    SystemDef system = SystemExpected();
+    EXPECT_NO_THROW(ReadSystem(system, "BAD"));
+    EXPECT_EQ(system, SystemExpected());
+}
+
+TEST(ModulePositions, EighteenLabelsBoundToSeventeenFlags) {
+    const std::pair<const char*, int> expected[18] = {
+        {"PRG", 1}, {"ADD", 1}, {"CAL", 2},  {"DIS", 3},  {"FMT", 4},  {"FND", 5},  {"HLP", 6},  {"INT", 7},  {"LAB", 8},
+        {"MM", 9},  {"PUB", 10}, {"REP", 11}, {"REP", 12}, {"SRT", 13}, {"STO", 14}, {"UPD", 15}, {"VAL", 16}, {"REL", 17},
+    };
+    for (std::size_t i = 0; i < 18; ++i) {
+        EXPECT_STREQ(modulePositions[i].label, expected[i].first) << "position " << i + 1;
+        EXPECT_EQ(modulePositions[i].flag, expected[i].second) << "position " << i + 1;
+    }
+}
+
 TEST(ReadSystem, MissingOrShortFileLeavesTheRecordUnchanged) {
     ScratchDir dir;
     SystemDef system;
@@ -286,6 +332,24 @@ TEST(ReadParams, DefaultsWithoutParameterFile) {
     EXPECT_EQ(ReadParams(other), std::string(8, ' '));
     for (const auto* path : {&other.screenPath, &other.outputPath, &other.programPath})
         EXPECT_EQ(*path, "\\" + std::string(31, ' '));
+}
+
+TEST(ReadParams, FallbackPathsMeanTheCurrentDirectory) {
+    ScratchDir dir;
+    ParamRecord missing;
+    ReadParams(missing);
+    UseParamDefaultsAsCurrentDirectory(missing);
+    for (const auto* path : {&missing.screenPath, &missing.outputPath, &missing.programPath}) EXPECT_EQ(*path, "");
+
+    // Paths chosen in the parameter editor stay, the root included.
+    ParamRecord chosen;
+    chosen.screenPath = "\\" + std::string(31, ' ');
+    chosen.outputPath = "\\";
+    chosen.programPath = "C:\\QF\\";
+    UseParamDefaultsAsCurrentDirectory(chosen);
+    EXPECT_EQ(chosen.screenPath, "");
+    EXPECT_EQ(chosen.outputPath, "\\");
+    EXPECT_EQ(chosen.programPath, "C:\\QF\\");
 }
 
 TEST(ReadParams, ReadsTheRecord) {

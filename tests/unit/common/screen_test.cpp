@@ -63,6 +63,22 @@ TEST_F(ScreenTest, CellReadersAndWriters) {
     EXPECT_EQ(screen.ReadCell(25, 1).attribute, 0x70);
 }
 
+TEST_F(ScreenTest, CellsOffTheScreenAreBlankAndKeepNothing) {
+    for (int row = 1; row <= 25; ++row) screen.WriteAt(row, 1, std::string(80, 'o'), 0x1E);
+    const std::pair<int, int> outside[] = {{0, 1}, {26, 1}, {1, 0}, {1, 81}, {-5, -5}, {255, 255}, {25, 81}};
+    for (const auto& [row, column] : outside) {
+        screen.WriteCell(row, column, 'x', 0x70);
+        screen.WriteAttr(row, column, 0x70);
+        EXPECT_EQ(screen.ReadCell(row, column).character, ' ') << row << "," << column;
+        EXPECT_EQ(screen.ReadCell(row, column).attribute, 0x07) << row << "," << column;
+    }
+    screen.WriteAt(200, 3, "far away", kNormalAttr);
+    for (int row = 1; row <= 25; ++row) {
+        EXPECT_EQ(RowText(video(), row), std::string(80, 'o')) << row;
+        for (int column = 1; column <= 80; ++column) ASSERT_EQ(video().at(row, column).attribute, 0x1E);
+    }
+}
+
 TEST_F(ScreenTest, CaptureAndShowMoveRows1To24Only) {
     for (int row = 1; row <= 25; ++row)
         for (int column = 1; column <= 80; ++column)

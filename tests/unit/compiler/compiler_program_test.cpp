@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <ctime>
+#include <functional>
+#include <sstream>
+
 #include "common/platform/runtime_error.h"
 #include "compiler/front_screen.h"
 #include "compiler/generation.h"
@@ -43,33 +49,78 @@ struct ProgramRun {
     int code = -1;
 };
 
-TEST(CompilerFrontScreen, ShowsTitleLabelsAndValues) {
+// The frame: double lines in blue around the screen and under the title.
+Cell FrameCell(int row, int column) {
+    const bool left = column == 1, right = column == 80;
+    std::uint8_t c = 0xCD;
+    if (row == 1) c = left ? 0xC9 : right ? 0xBB : 0xCD;
+    else if (row == 4) c = left ? 0xCC : right ? 0xB9 : 0xCD;
+    else if (row == 24) c = left ? 0xC8 : right ? 0xBC : 0xCD;
+    else if (left || right) c = 0xBA;
+    else return Cell{' ', 0x0F};
+    return Cell{c, 0x01};
+}
+
+TEST(CompilerFrontScreen, EveryCellOfTheFrontScreen) {
     testing::ScratchDir dir;
     ParamRecord params;
-    params.lastScreen = "ORDERS";
     WriteParams(params, "ORDERS");
     ScriptedConsole console;
     Compiler compiler(console);
     compiler.StartUp();
     EXPECT_THROW(compiler.RunFrontScreen(), ScriptExhausted);
 
+    struct Text {
+        int row;
+        int column;
+        const char* text;
+        std::uint8_t attribute;
+    };
+    const Text texts[] = {
+        {2, 32, "qFORM COMPILER", 0x0A},
+        {3, 28, "Create Systems Programs", 0x0A},
+        {6, 3, "System:", 0x0F},
+        {6, 11, "ORDERS", 0x0F},  // the value
+        {8, 3, "Replace Database:", 0x0F},
+        {8, 21, "N", 0x0F},
+        {8, 23, "(If one exists)", 0x0F},
+        {10, 3, "Menu:", 0x0F},
+        {10, 9, "QFMM", 0x0F},
+        {12, 3, "Ver:", 0x0F},
+        {12, 9, "DB3+", 0x0F},
+        {12, 18, "(Must be DB3+, DB3, or CLIPPER", 0x0F},
+        {18, 24, "PRESS F1 TO COMPILE, F10 TO QUIT", 0x0A},
+    };
+    std::array<std::array<Cell, 81>, 26> expected{};
+    for (int row = 1; row <= 24; ++row)
+        for (int column = 1; column <= 80; ++column) expected[row][column] = FrameCell(row, column);
+    for (const Text& t : texts)
+        for (int k = 0; t.text[k] != '\0'; ++k)
+            expected[t.row][t.column + k] = Cell{static_cast<std::uint8_t>(t.text[k]), t.attribute};
+
     const VideoBuffer& v = console.video();
-    EXPECT_EQ(RowText(v, 2, 32, 45), "qFORM COMPILER");
-    EXPECT_EQ(RowText(v, 3, 28, 50), "Create Systems Programs");
-    EXPECT_EQ(RowText(v, 6, 3, 24), "System: ORDERS        ");
-    EXPECT_EQ(RowText(v, 8, 3, 37), "Replace Database: N (If one exists)");
-    EXPECT_EQ(RowText(v, 10, 3, 16), "Menu: QFMM    ");
-    EXPECT_EQ(RowText(v, 12, 3, 47), "Ver:  DB3+     (Must be DB3+, DB3, or CLIPPER");
-    EXPECT_EQ(RowText(v, 18, 24, 55), "PRESS F1 TO COMPILE, F10 TO QUIT");
-    EXPECT_EQ(v.at(2, 32).attribute, 0x0A);
-    EXPECT_EQ(v.at(18, 24).attribute, 0x0A);
-    EXPECT_EQ(v.at(6, 3).attribute, 0x0F);
-    EXPECT_EQ(v.at(1, 1).attribute, 0x01);
-    EXPECT_EQ(v.at(24, 80).attribute, 0x01);
-    EXPECT_EQ(v.at(12, 1).character, 0xBA);  // the frame
+    for (int row = 1; row <= 24; ++row)
+        for (int column = 1; column <= 80; ++column) {
+            const Cell& cell = v.at(row, column);
+            const Cell& want = expected[row][column];
+            EXPECT_TRUE(cell == want) << "row " << row << ", column " << column << ": " << int(cell.character) << "/"
+                                      << int(cell.attribute) << " instead of " << int(want.character) << "/"
+                                      << int(want.attribute);
+        }
     // The cursor waits in the System entry.
     EXPECT_EQ(v.cursorRow, 6);
     EXPECT_EQ(v.cursorColumn, 11);
+}
+
+TEST(CompilerFrontScreen, SystemIsEditedFourteenWide) {
+    testing::ScratchDir dir;
+    // The fourteenth character fills the entry and moves on to Replace Database.
+    Dialogue d("ABCDEFGHIJKLMN");
+    EXPECT_FALSE(d.ended);
+    EXPECT_EQ(d.compiler.entryValue(kSystemEntry), "ABCDEFGHIJKLMN");
+    EXPECT_EQ(RowText(d.console.video(), 6, 11, 25), "ABCDEFGHIJKLMN ");
+    EXPECT_EQ(d.console.video().cursorRow, 8);
+    EXPECT_EQ(d.console.video().cursorColumn, 21);
 }
 
 TEST(CompilerFrontScreen, DefaultsWithoutParameterFile) {
@@ -81,8 +132,10 @@ TEST(CompilerFrontScreen, DefaultsWithoutParameterFile) {
     EXPECT_EQ(d.compiler.compilation().replace, 'N');
     EXPECT_EQ(d.compiler.compilation().menuName, "QFMM    ");
     EXPECT_EQ(d.compiler.compilation().ver, "DB3+    ");
-    // The screen is cleared once the dialogue is over.
-    EXPECT_TRUE(ScreenLines(d.console.video()).empty());
+    // The screen is cleared once the dialogue is over, in bright white for the listing.
+    for (int row = 1; row <= kScreenRows; ++row)
+        for (int column = 1; column <= kScreenColumns; ++column)
+            ASSERT_TRUE(d.console.video().at(row, column) == (Cell{' ', 0x0F})) << row << "," << column;
 }
 
 TEST(CompilerFrontScreen, MovementBetweenEntries) {
@@ -184,6 +237,7 @@ TEST(CompilerProgram, ListsEveryFileAndTheTotal) {
     const auto lines = ScreenLines(run.console.video());
     ASSERT_GE(lines.size(), 6u);
     EXPECT_EQ(lines[0], "Creating database CUSTOMER");
+    EXPECT_EQ(run.console.video().at(1, 1).attribute, 0x0F);
     EXPECT_EQ(lines[1], "Building new database CUSTOMER.DBF");
     EXPECT_EQ(lines[2], "Cannot delete old index");
     EXPECT_EQ(lines[3], "Building memo file CUSTOMER.DBT");
@@ -249,6 +303,55 @@ TEST(CompilerProgram, FlagOneOffStillWritesTheProcedureFile) {
     const auto lines = ScreenLines(run.console.video());
     ASSERT_EQ(lines.size(), 4u + 1 + 2);  // database lines, IND, total, press any key
     EXPECT_EQ(lines[4].substr(0, 19), "Creating SALES.IND ");
+}
+
+// The procedures one compilation of the fixture lists, in order, after the changes made.
+std::vector<std::string> ListedProcedures(const std::function<void(SystemDef&, FieldTable&)>& change) {
+    testing::ScratchDir dir;
+    test::CopySalesDefinition();
+    SystemDef system;
+    ReadSystem(system, "SALES");
+    FieldTable fields;
+    ReadFields(fields, "SALES");
+    change(system, fields);
+    WriteSystem(system, "SALES");
+    WriteFields(fields, "SALES");
+
+    Compilation c;
+    std::string listing;
+    c.report = [&listing](const std::string& text) { listing += text; };
+    SetSystemValue(c, "SALES");
+    LoadDefinition(c, kMaxFields);
+    EXPECT_EQ(GenerateSystem(c, std::tm{}).end, GenerationEnd::Completed);
+    std::vector<std::string> codes;
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Creating SALES.", 0) == 0) codes.push_back(line.substr(15, line.find(' ', 15) - 15));
+    return codes;
+}
+
+TEST(CompilerGeneration, EachModuleFlagGovernsItsProcedure) {
+    const std::vector<std::string> all{"IND", "FMT", "PUB", "CAL", "INT", "STO", "REP", "REL", "DIS", "FND", "VAL"};
+    EXPECT_EQ(ListedProcedures([](SystemDef&, FieldTable&) {}), all);
+    const std::pair<int, const char*> flags[] = {{4, "FMT"},  {10, "PUB"}, {2, "CAL"},  {7, "INT"}, {14, "STO"},
+                                                 {11, "REP"}, {17, "REL"}, {3, "DIS"},  {5, "FND"}, {16, "VAL"}};
+    for (const auto& [flag, code] : flags) {
+        SCOPED_TRACE(code);
+        std::vector<std::string> expected = all;
+        std::erase(expected, std::string(code));
+        EXPECT_EQ(ListedProcedures([flag](SystemDef& s, FieldTable&) { s.flag(flag) = "N"; }), expected);
+    }
+    // SRT (flag 13) is a main-menu option, not a procedure.
+    EXPECT_EQ(ListedProcedures([](SystemDef& s, FieldTable&) { s.flag(13) = "N"; }), all);
+}
+
+TEST(CompilerGeneration, IndexProcedureOnlyForAnIndexedSystem) {
+    const auto codes = ListedProcedures([](SystemDef&, FieldTable& fields) {
+        for (int n = 1; n <= fields.fieldCount; ++n) fields.slot(n).origin = "F";
+    });
+    ASSERT_FALSE(codes.empty());
+    EXPECT_EQ(codes.front(), "FMT");
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), "IND"), 0);
 }
 
 TEST(CompilerProgram, Db3WithoutScreenFileStopsAfterTheProcedures) {

@@ -137,7 +137,8 @@ TEST_F(BuildDatabaseTest, BuildsAMissingDatabaseAndDeletesTheApplicationsIndex) 
     EXPECT_EQ(c.replace, 'Y');
     EXPECT_FALSE(std::filesystem::exists("CUSTIDX.NDX"));
     EXPECT_TRUE(std::filesystem::exists("CUSTOMER.NDX"));
-    EXPECT_EQ(std::filesystem::file_size("CUSTOMER.DBF"), 32u * 4);
+    const Bytes dbf = EncodeDatabaseFile(DatabaseColumns(c.fields), Date(1987, 1, 1), true);
+    EXPECT_EQ(testing::ScratchDir::Read("CUSTOMER.DBF"), std::string(dbf.begin(), dbf.end()));
     EXPECT_EQ(testing::ScratchDir::Read("CUSTOMER.DBT"), std::string(1, '\x01') + std::string(511, '\0'));
 }
 

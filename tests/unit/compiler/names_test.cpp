@@ -26,16 +26,5 @@ TEST(CompilerNames, DefinitionAndBareName) {
     }
 }
 
-TEST(CompilerNames, ParameterFallbackMeansTheCurrentDirectory) {
-    ParamRecord params;
-    params.screenPath = "\\" + std::string(31, ' ');
-    params.outputPath = "\\";  // a root chosen in the parameter editor stays
-    params.programPath = "C:\\QF\\";
-    UseParamDefaultsAsCurrentDirectory(params);
-    EXPECT_EQ(params.screenPath, "");
-    EXPECT_EQ(params.outputPath, "\\");
-    EXPECT_EQ(params.programPath, "C:\\QF\\");
-}
-
 }  // namespace
 }  // namespace qf

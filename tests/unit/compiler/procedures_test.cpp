@@ -62,22 +62,26 @@ void ExpectSameLines(const Lines& actual, const Lines& expected) {
 }
 
 struct WholeProcedure {
-    const char* code;
+    const char* file;  // expected text: SALES. + file
+    const char* code;  // as reported on the screen
     Generator generate;
 };
 
 const WholeProcedure kWholeProcedures[] = {
-    {"FMT", GenerateFMT}, {"DIS", GenerateDIS}, {"IND", GenerateIND},
-    {"FND", GenerateFND}, {"VAL", GenerateVAL},
-    {"DB3", [](ProgramWriter& w, const Compilation& c) { GenerateDB3(w, c, testing::SalesScreen()); }},
+    {"IND", "IND", GenerateIND}, {"FMT", "FMT", GenerateFMT}, {"PUB", "PUB", GeneratePUB},
+    {"CAL", "CAL", GenerateCAL}, {"INT", "INT", GenerateINT}, {"STO", "STO", GenerateSTO},
+    {"REP", "REP", GenerateREP}, {"REL", "REL", GenerateREL}, {"DIS", "DIS", GenerateDIS},
+    {"FND", "FND", GenerateFND}, {"VAL", "VAL", GenerateVAL},
+    {"DB3", "DB3", [](ProgramWriter& w, const Compilation& c) { GenerateDB3(w, c, testing::SalesScreen()); }},
+    {"QFO", "QFO", GenerateQFO}, {"Mnu", "QFMM    ", GenerateMenuScreen},
 };
 
 TEST(SalesProcedures, WholeProceduresAsExpected) {
     for (const WholeProcedure& procedure : kWholeProcedures) {
-        SCOPED_TRACE(procedure.code);
+        SCOPED_TRACE(procedure.file);
         Generated run(testing::SalesCompilation());
         run(procedure.generate);
-        const Lines expected = ExpectedLines(std::string("SALES.") + procedure.code);
+        const Lines expected = ExpectedLines(std::string("SALES.") + procedure.file);
         ExpectSameLines(run.lines(), expected);
         EXPECT_EQ(run.h.screen, "Creating SALES." + std::string(procedure.code) + " " +
                                     PadLeft(std::to_string(expected.size() - 1), 4) + " lines.\n");
@@ -100,53 +104,6 @@ TEST(SalesProcedures, DialectsChangeNoFieldProcedure) {
         other(all);
         EXPECT_EQ(other.h.file, db3Plus.h.file);
     }
-}
-
-TEST(SalesProcedures, FieldDataProcedures) {
-    Generated run(testing::SalesCompilation());
-    run(GenerateINT);
-    EXPECT_EQ(run.body(), (Lines{
-        "STORE SPACE(5) TO MA_CUSTNO ",
-        "STORE SPACE(25) TO MA_NAME   ",
-        "STORE SPACE(20) TO MA_CITY   ",
-        "STORE SPACE(2) TO MA_STATE  ",
-        "STORE \"M\" TO MA_SEX    ",
-        "STORE SPACE(3) TO MA_REGION ",
-        "STORE SPACE(4) TO MA_REPCODE",
-        "STORE DATE() TO MA_JOINED ",
-        "STORE .T. TO MA_ACTIVE ",
-        "STORE 0 TO MA_BALANCE",
-        "STORE 0 TO MA_CREDIT ",
-        "STORE 0 TO MA_AVAIL  ",
-    }));
-
-    Generated cal(testing::SalesCompilation());
-    cal(GenerateCAL);
-    EXPECT_EQ(cal.body(), (Lines{
-        "STORE MA_CREDIT - MA_BALANCE TO MA_AVAIL  ",
-        "@12,16 SAY MA_AVAIL   PICTURE \"99999.99\"",
-    }));
-
-    Generated sto(testing::SalesCompilation());
-    sto(GenerateSTO)(GenerateREP);
-    const Lines lines = sto.lines();
-    // Display fields are copied, calculated and memo fields are not.
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](auto& l) { return l.starts_with("STORE "); }), 11);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "STORE CUSTOMER -> CREDIT  TO MA_CREDIT "), lines.end());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "REPLACE CUSTOMER -> CUSTNO  WITH MA_CUSTNO "), lines.end());
-    for (const std::string& line : lines) {
-        EXPECT_EQ(line.find("AVAIL"), std::string::npos);
-        EXPECT_EQ(line.find("NOTES"), std::string::npos);
-    }
-
-    Generated pub(testing::SalesCompilation());
-    pub(GeneratePUB);
-    EXPECT_EQ(pub.body().size(), 12u);  // every field but the memo
-    EXPECT_EQ(pub.body().front(), "PUBLIC MA_CUSTNO ");
-    Generated rel(testing::SalesCompilation());
-    rel(GenerateREL);
-    EXPECT_EQ(rel.body().back(), "RELEASE MA_AVAIL  ");
-    EXPECT_EQ(rel.body().size(), 12u);
 }
 
 // A compilation of one field, for the per-field rules.
@@ -224,17 +181,38 @@ TEST(FieldDataProcedures, FindRuleNamesDatabaseAndIndex) {
     }
 }
 
-TEST(FieldDataProcedures, ListItemsHaveTheFieldsLength) {
-    Generated run(OneField("C", 2, "", "%LIST(AABBC)"));
-    run(GenerateVAL);
-    const Lines body = run.body();
-    ASSERT_EQ(body.size(), 15u);
-    EXPECT_EQ(body[2], "   CASE MA_CODE = \"AA\"");
-    EXPECT_EQ(body[4], "   CASE MA_CODE = \"BB\"");
-    EXPECT_EQ(body[6], "   CASE MA_CODE = \"C\"");
-    EXPECT_EQ(body[7], "      EXIT");
-    EXPECT_EQ(body[10], "      @24,0 SAY \"Must be: AA BB C \"");
-    EXPECT_EQ(body[11], "      @2,4 GET MA_CODE  ");
+TEST(FieldDataProcedures, ListRules) {
+    const auto listCheck = [](std::vector<const char*> items, const char* message) {
+        Lines lines{"DO WHILE .T.", "   DO CASE"};
+        for (const char* item : items) {
+            lines.push_back(std::string("   CASE MA_CODE = \"") + item + "\"");
+            lines.push_back("      EXIT");
+        }
+        lines.insert(lines.end(), {"   OTHERWISE", "      @24,0 SAY SPACE(78)",
+                                   "      @24,0 SAY \"Must be: " + std::string(message) + "\"",
+                                   "      @2,4 GET MA_CODE  ", "      READ", "   ENDCASE", "ENDDO"});
+        return lines;
+    };
+    struct Case {
+        const char* what;
+        int length;
+        const char* rule;
+        Lines expected;
+    } cases[] = {
+        {"items of the field's length, the last shorter", 2, "%LIST(AABBC)",
+         listCheck({"AA", "BB", "C"}, "AA BB C ")},
+        {"command in lower case, blanks after the parenthesis", 1, "%list(MF)   ", listCheck({"M", "F"}, "M F ")},
+        {"a field of length 0 takes the whole argument", 0, "%LIST(AB C)", listCheck({"AB C"}, "AB C ")},
+        {"a quote in an item closes and reopens the string", 1, "%LIST(A\")",
+         listCheck({"A", "\"+'\"'+\""}, "A \"+'\"'+\" ")},
+        {"no argument", 1, "%LIST", listCheck({}, "")},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        Generated run(OneField("C", test.length, "", test.rule));
+        run(GenerateVAL);
+        EXPECT_EQ(run.body(), test.expected);
+    }
 }
 
 struct KeyCase {
@@ -306,32 +284,6 @@ TEST(FieldDataProcedures, FindKeyFieldKeepsItsRange) {
     EXPECT_EQ(run.body()[3], "@2,4 GET MA_CODE PICTURE \"999\" RANGE 1,999");
 }
 
-TEST(ScreenProcedures, FixedProcedures) {
-    Compilation c;
-    c.bareName = "SALES";
-    Generated run(c);
-    run(GenerateQFO)(GenerateMenuScreen);
-    EXPECT_EQ(run.h.screen, "Creating SALES.QFO   29 lines.\nCreating SALES.QFMM       25 lines.\n");
-    const Lines lines = run.lines();
-    ASSERT_EQ(lines.size(), 30u + 26u);
-    EXPECT_EQ(Lines(lines.begin() + 21, lines.begin() + 27), (Lines{
-        "@ 2,26 SAY \"Output Definition Screen\"",
-        "@ 5,2 SAY \"Output to: PRINTER\"",
-        "@ 6,13 SAY \"CONSOLE\"",
-        "@ 7,13 SAY \"DISK        Disk File Name:\"",
-        "@ 9,2 SAY \"Sort Name :\"",
-        "@ 11,2 SAY \"Word Processor:\"",
-    }));
-    EXPECT_EQ(lines[27], "");
-    EXPECT_EQ(lines[30], "PROCEDURE QFMM    ");
-    EXPECT_EQ(lines[30 + 9], "* Module             : SALES.Mnu");
-    EXPECT_EQ(lines[30 + 12], "* Module Description : Screen Format main menu for DB3");
-    EXPECT_EQ(Lines(lines.begin() + 51, lines.begin() + 53), (Lines{
-        "@ 21,13 SAY \"Highlight option with up/down arrow and press return\"",
-        "@ 22,22 SAY \"Or press appropriate menu letter\"",
-    }));
-}
-
 TEST(ScreenProcedures, EmptyTableGivesOnlyReturn) {
     Compilation c;
     c.bareName = "SALES";
@@ -350,14 +302,18 @@ TEST(ScreenProcedures, ScreenRowsBecomeSayLines) {
     put(3, 1, "Name: \xFE\xFE\xFE");
     put(5, 10, "\xFE\xFE");        // field markers alone: no line
     put(24, 79, "\xB3\xB3");       // box drawing kept as it is
+    put(10, 1, std::string(80, '"'));  // as many quotes as the line holds, string closed
     Compilation c;
     c.bareName = "SALES";
     Generated run(c);
     run([&](ProgramWriter& w, const Compilation& comp) { GenerateDB3(w, comp, screen); });
     const Lines body = run.h.lines();
-    ASSERT_EQ(body.size(), 21u + 2u + 4u);
+    ASSERT_EQ(body.size(), 21u + 3u + 4u);
     EXPECT_EQ(body[21], "@ 2,0 SAY \"Name:    " + std::string(71, ' ') + "\"");
-    EXPECT_EQ(body[22], "@ 23,0 SAY \"" + std::string(78, ' ') + "\xB3\xB3\"");
+    std::string quotes;
+    for (int i = 0; i < 34; ++i) quotes += "\"+'\"'+\"";
+    EXPECT_EQ(body[22], "@ 9,0 SAY \"" + quotes + "\"");
+    EXPECT_EQ(body[23], "@ 23,0 SAY \"" + std::string(78, ' ') + "\xB3\xB3\"");
 }
 
 TEST(ScreenProcedures, Db3ProceduresFromTheSavedScreen) {

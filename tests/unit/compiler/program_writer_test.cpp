@@ -159,6 +159,9 @@ struct ItemCase {
 };
 
 TEST(BuildFieldItem, Cases) {
+    // A picture of the full 76 positions makes a clause of 86 characters: kept whole, so
+    // that its closing quote stays.
+    const std::string longest(76, '9');
     const ItemCase cases[] = {
         {"row 1 column 1", "F", "C", 1, 1, "", "", "", {"@0,0", "GET", "CITY", "", ""}},
         {"numeric range", "F", "N", 6, 11, "1", "100", "999", {"@5,10", "GET", "CITY", "PICTURE \"999\"", " RANGE 1,100"}},
@@ -172,6 +175,7 @@ TEST(BuildFieldItem, Cases) {
         {"character ignores range", "F", "C", 2, 3, "1", "100", "@!   ", {"@1,2", "GET", "CITY", "PICTURE \"@!\"", ""}},
         {"display field", "D", "N", 24, 80, "1", "100", "", {"@23,79", "SAY", "CITY", "", ""}},
         {"calculated field", "C", "D", 2, 3, "01/01/80", "12/31/99", "", {"@1,2", "SAY", "CITY", "", ""}},
+        {"longest picture", "F", "N", 2, 3, "", "", longest.c_str(), {"@1,2", "GET", "CITY", "PICTURE \"" + longest + "\"", ""}},
     };
     for (const ItemCase& test : cases) {
         SCOPED_TRACE(test.what);

@@ -1,7 +1,9 @@
 #pragma once
-// A realistic definition: the customer screen of system SALES on database CUSTOMER,
-// indexed on CUSTNO+NAME, with fields of every type and origin and edit rules of each
-// kind. Texts are blank-padded to their widths as the designer stores them.
+// A realistic definition: the customer screen of system SALES on database CUST, indexed
+// on CUSTNO+NAME, with fields of every type and origin and edit rules of each kind.
+// Texts are blank-padded to their widths as the designer stores them; the database and
+// index names are shorter than their 8 positions, so that lines using them as stored
+// and lines using them trimmed differ.
 #include <string>
 
 #include "common/defstore.h"
@@ -36,7 +38,7 @@ inline const FieldRow kSalesFields[] = {
     {"JOINED",  "F", "D",  9, 17,  8, 0, "01/01/80", "12/31/99", "MA_JOINED > DATE()",            "",          "DATE()", ""},
     {"ACTIVE",  "F", "L",  9, 50,  1, 0, "",         "",         "%SORT(A)",                      "Y",         ".T.",   ""},
     {"BALANCE", "F", "N", 11, 17,  9, 2, "",         "50000",    "",                              "999999.99", "",      ""},
-    {"CREDIT",  "D", "N", 12, 17,  9, 2, "",         "",         "",                              "999999.99", "",      ""},
+    {"CREDIT",  "D", "N", 12, 17,  9, 2, "0",        "",         "MA_CREDIT < 0",                 "999999.99", "",      ""},
     {"AVAIL",   "C", "N", 13, 17, 10, 2, "",         "",         "",                              "99999.99",  "",      "MA_CREDIT - MA_BALANCE"},
     {"NOTES",   "F", "M", 22, 17, 10, 0, "",         "",         "",                              "",          "",      ""},
 };
@@ -81,7 +83,7 @@ inline Compilation SalesCompilation() {
     s.copyrightHolder = Padded("Quill Software", 50);
     s.systemDescription = Padded("Customer sales tracking", 76);
     for (int k = 1; k <= 20; ++k) s.flag(k) = "Y";
-    s.files[0].databaseName = "CUSTOMER";
+    s.files[0].databaseName = Padded("CUST", 8);
     s.files[0].indexName = Padded("CUSTIDX", 8);
     s.files[0].fileNoun = Padded("customer list", 25);
     s.files[0].recordNoun = Padded("customer", 20);
@@ -92,7 +94,7 @@ inline Compilation SalesCompilation() {
         const bool calculated = std::string(row.origin) == "C";
         const int shortWidth = std::min(row.length, 16);
         f.fieldName = Padded(row.name, 7);
-        f.fileName = Padded(calculated ? "" : "CUSTOMER", 8);
+        f.fileName = Padded(calculated ? "" : "CUST", 8);
         f.origin = row.origin;
         f.fieldType = row.type;
         f.decimals = static_cast<std::int16_t>(row.decimals);

@@ -1,6 +1,6 @@
 #include "designer/form_screens.h"
 
-#include "common/stored_screen.h"
+#include "designer/screens.h"
 
 namespace qf {
 
@@ -178,19 +178,8 @@ ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
 
 }  // namespace
 
-const ScreenImage& FieldFormScreen() {
-    static const ScreenImage image = BuildScreenImage(kFieldFormArt);
-    return image;
-}
-
-const ScreenImage& SystemFormScreen() {
-    static const ScreenImage image = BuildScreenImage(kSystemFormArt);
-    return image;
-}
-
-const ScreenImage& FileFormScreen() {
-    static const ScreenImage image = BuildScreenImage(kFileFormArt);
-    return image;
-}
+const ScreenImage& FieldFormScreen() { return StoredScreen<kFieldFormArt>(); }
+const ScreenImage& SystemFormScreen() { return StoredScreen<kSystemFormArt>(); }
+const ScreenImage& FileFormScreen() { return StoredScreen<kFileFormArt>(); }
 
 }  // namespace qf

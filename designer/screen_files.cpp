@@ -96,6 +96,9 @@ void Designer::CommandLoad() {
     ForEachFieldCell(fieldTable, [&](int row, int column) { savedScreen.character(row, column) = kFieldMarker; });
     ReadSystem(system, prefix);
     ResetFreeSlots();
+    // The loaded image covers a ruler shown, whose saved row belonged to the old design.
+    rulerRow = 0;
+    copySourceRow = 0;
     screen.ShowScreen(savedScreen);
     ClearMessage();
     changed = false;

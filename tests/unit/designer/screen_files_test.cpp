@@ -97,6 +97,22 @@ TEST(ScreenFiles, LoadRestoresWhatSaveWrote) {
     EXPECT_EQ(loader.Cursor(), (DesignerRig::CellPos{7, 7}));
 }
 
+TEST(ScreenFiles, LoadForgetsARulerShownOverTheOldDesign) {
+    TempDirectory dir;
+    DesignerRig saver;
+    PaintMemberScreen(saver);
+    saver.Run([&] { saver.d.CommandSave(); }, "MEMBERS{Enter}");
+    DesignerRig loader;
+    loader.d.screen.WriteAt(1, 1, "old design", kNormalAttr);
+    loader.d.SetCursor(1, 1);
+    loader.d.ToggleRuler();
+    loader.Run([&] { loader.d.CommandLoad(); }, "MEMBERS{Enter}");
+    EXPECT_EQ(loader.d.rulerRow, 0);
+    loader.d.ToggleRuler();  // shows a ruler over the loaded row, and takes it away again
+    loader.d.ToggleRuler();
+    EXPECT_EQ(loader.Text(1, 1, 80), saver.Text(1, 1, 80));
+}
+
 TEST(ScreenFiles, LoadMarksTheFieldsOfTheFieldFile) {
     TempDirectory dir;
     DesignerRig saver;

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "common/stored_screen.h"
-
 namespace qf {
 
 namespace {
@@ -221,20 +219,9 @@ ScreenImage BuildColourChart() {
 
 }  // namespace
 
-const ScreenImage& TitleScreen() {
-    static const ScreenImage image = BuildScreenImage(kTitleArt);
-    return image;
-}
-
-const ScreenImage& HelpScreen() {
-    static const ScreenImage image = BuildScreenImage(kHelpArt);
-    return image;
-}
-
-const ScreenImage& SpecialCharScreen() {
-    static const ScreenImage image = BuildScreenImage(kSpecialCharArt);
-    return image;
-}
+const ScreenImage& TitleScreen() { return StoredScreen<kTitleArt>(); }
+const ScreenImage& HelpScreen() { return StoredScreen<kHelpArt>(); }
+const ScreenImage& SpecialCharScreen() { return StoredScreen<kSpecialCharArt>(); }
 
 const ScreenImage& ColourChart() {
     static const ScreenImage image = BuildColourChart();

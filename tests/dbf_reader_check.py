@@ -41,11 +41,11 @@ def main():
         dbf = work / "CUSTOMER.DBF"
         table = dbfread.DBF(str(dbf), load=True)
         check(table, [("CUSTNO", "C", 6, 0), ("NAME", "C", 20, 0), ("AMOUNT", "N", 8, 2),
-                      ("NOTES", "M", 10, 0)], dbf)
+                      ("NOTES", "M", 10, 0)], dbf, size=32 * (4 + 2))
         if table.header.dbversion != 0x83:
             sys.exit(f"{dbf}: first byte {table.header.dbversion:02X}h, expected 83h with a memo file")
-        if (work / "CUSTOMER.DBT").stat().st_size != 512:
-            sys.exit("CUSTOMER.DBT is not 512 bytes")
+        if (work / "CUSTOMER.DBT").read_bytes() != b"\x01" + bytes(511):
+            sys.exit("CUSTOMER.DBT is not an empty memo file of 512 bytes")
 
         # C(20), N(8,2) and a calculated field: 128 bytes, no memo.
         (work / "PLAIN.SPM").write_bytes(make_sales.system_record().replace(b"CUSTOMER", b"PLAINDB "))

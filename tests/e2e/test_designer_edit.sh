@@ -1,18 +1,7 @@
 # The designer on a real terminal: title screen, an empty canvas with its status line,
-# typing and a field where the cursor was, and F10 Q leaving a restored terminal.
+# typing and a field where the cursor was, the help and special character screens with
+# their control-range glyphs, a blinking error, and F10 Q leaving a restored terminal.
 source "$(dirname "$0")/lib.sh"
-
-row() { e2e_screen | sed -n "${1}p"; }
-
-# Waits until screen row N reads exactly TEXT (trailing blanks dropped).
-wait_for_row() {
-    local n=$1 text=$2 seconds=${3:-5}
-    local deadline=$(($(e2e_now_ms) + seconds * 1000))
-    while [[ $(row "$n" | sed 's/ *$//') != "$text" ]]; do
-        (($(e2e_now_ms) < deadline)) || e2e_fail "row $n never read '$text'"
-        sleep 0.01
-    done
-}
 
 status_line() {
     printf 'R:%2d C:%2d L:80%45sPAINT OFF F1 = HELP' "$1" "$2" ''
@@ -26,20 +15,40 @@ e2e_assert_screen 'Dbase III System Builder'
 e2e_assert_screen '^ {27}Press ◄─┘ to start program'
 e2e_keys Enter
 
-wait_for_row 25 "$(status_line 1 1)"
+e2e_wait_for_row 25 "$(status_line 1 1)"
 for n in $(seq 1 24); do
-    [[ -z $(row "$n" | tr -d ' ') ]] || e2e_fail "canvas row $n is not blank"
+    [[ -z $(e2e_row "$n" | tr -d ' ') ]] || e2e_fail "canvas row $n is not blank"
 done
 
 # Text from the cursor on; a field of three cells after a Tab on row 3.
 e2e_tmux send-keys -t "$E2E_TARGET" -l 'Hello'
-wait_for_row 1 'Hello'
-wait_for_row 25 "$(status_line 1 6)"
+e2e_wait_for_row 1 'Hello'
+e2e_wait_for_row 25 "$(status_line 1 6)"
 e2e_keys Enter Enter Tab F5 F5 F5
-wait_for_row 3 "$(printf '%10s■■■' '')"
-wait_for_row 25 "$(status_line 3 14)"
+e2e_wait_for_row 3 "$(printf '%10s■■■' '')"
+e2e_wait_for_row 25 "$(status_line 3 14)"
 e2e_keys Left
-wait_for_row 25 "$(printf 'R: 3 C:13 L:80%45sF: 1 L: 3 F1 = HELP' '')"
+e2e_wait_for_row 25 "$(printf 'R: 3 C:13 L:80%45sF: 1 L: 3 F1 = HELP' '')"
+
+# F1 shows help; F1 again the special characters; Right and Enter draw the second one.
+e2e_keys Down Home Down Down Down F1
+e2e_wait_for_row 2 '║                    ►►►►►►► qForm PROGRAMMER HELP ◄◄◄◄◄◄◄                     ║'
+e2e_assert_screen '^║ +│   →    =  Repeat Right   │   ←    =  Repeat Left +║$'
+e2e_keys F1
+e2e_wait_for_row 19 ' ♫  ☼  ►  ◄  ↕  ‼  ¶  ²  √  ↨'
+e2e_assert_screen '^║ +Use arrow keys ↑↓→← and press ◄─┘ or press ESC to exit this screen +║$'
+e2e_wait_for_row 25 "$(status_line 4 2)"
+e2e_keys Right Enter
+e2e_wait_for_row 4 '═'
+e2e_wait_for_row 25 "$(status_line 4 2)"
+
+# An unknown key blinks "Invalid key" until the next key.
+e2e_keys M-x
+e2e_wait_for 'Invalid key' 5
+e2e_tmux capture-pane -p -e -t "$E2E_TARGET" | sed -n 25p | grep -q $'\e\[5m[^ ]*Invalid key' ||
+    e2e_fail "Invalid key does not blink"
+e2e_keys Left
+e2e_wait_for_row 25 "$(status_line 4 1)"
 
 # F10 shows the command line; Q asks about the changes; Y leaves.
 e2e_keys F10

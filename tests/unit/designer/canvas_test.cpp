@@ -1,5 +1,7 @@
 #include "designer_harness.h"
 
+#include <map>
+
 #include "designer/screens.h"
 
 namespace qf::testing {
@@ -397,25 +399,52 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DesignerTest, SpecialCharacterScreenLayout) {
     const ScreenImage& chars = SpecialCharScreen();
-    struct Expected {
-        int row, column;
-        std::uint8_t character;
+    // Every choosable cell, by row: column and character code; all other cells of rows
+    // 4 to 20 are blank.
+    std::map<std::pair<int, int>, std::uint8_t> expected;
+    const std::vector<std::pair<int, std::vector<std::pair<int, std::uint8_t>>>> listed = {
+        {4, {{2, 0xC9}, {5, 0xCD}, {8, 0xCB}, {11, 0xBB}, {17, 0xDA}, {20, 0xC4}, {23, 0xC2}, {26, 0xBF},
+             {35, 0xD2}, {47, 0xD1}, {56, 0xD6}, {62, 0xB7}, {68, 0xD5}, {74, 0xB8}}},
+        {5, {{59, 0xD7}, {71, 0xD8}}},
+        {6, {{2, 0xBA}, {11, 0xBA}, {17, 0xB3}, {26, 0xB3}, {32, 0xC6}, {35, 0xCE}, {38, 0xB5}, {44, 0xC7},
+             {47, 0xC5}, {50, 0xB6}, {56, 0xD3}, {62, 0xBD}, {68, 0xD4}, {74, 0xBE}}},
+        {8, {{2, 0xCC}, {11, 0xB9}, {17, 0xC3}, {26, 0xB4}, {35, 0xD0}, {47, 0xCF}, {59, 0x18}, {68, 0x03},
+             {71, 0x04}, {74, 0x05}}},
+        {9, {{56, 0x1B}, {59, 0xF9}, {62, 0x1A}}},
+        {10, {{2, 0xC8}, {5, 0xCD}, {8, 0xCA}, {11, 0xBC}, {17, 0xC0}, {20, 0xC4}, {23, 0xC1}, {26, 0xD9},
+              {32, 0xDB}, {35, 0xDC}, {38, 0xDD}, {44, 0xDE}, {47, 0xDF}, {50, 0x16}, {59, 0x19}, {68, 0x06},
+              {71, 0x01}, {74, 0x02}}},
+        {19, {{2, 0x0E}, {5, 0x0F}, {8, 0x10}, {11, 0x11}, {14, 0x12}, {17, 0x13}, {20, 0x14}, {23, 0xFD},
+              {26, 0xFB}, {29, 0x17}}},
     };
-    for (const Expected& e : {Expected{4, 2, 0xC9}, Expected{4, 74, 0xB8}, Expected{5, 59, 0xD7},
-                              Expected{6, 44, 0xC7}, Expected{8, 59, 0x18}, Expected{9, 59, 0xF9},
-                              Expected{10, 50, 0x16}, Expected{13, 2, 0x80}, Expected{13, 77, 0x99},
-                              Expected{15, 74, 0xB2}, Expected{15, 77, 0xFC}, Expected{17, 2, 0xE0},
-                              Expected{17, 77, 0xFA}, Expected{19, 23, 0xFD}, Expected{19, 29, 0x17}}) {
-        EXPECT_EQ(chars.character(e.row, e.column), e.character) << e.row << "," << e.column;
-        EXPECT_EQ(chars.attribute(e.row, e.column), kNormalAttr);
+    for (const auto& [row, cells] : listed)
+        for (const auto& [column, code] : cells) expected[{row, column}] = code;
+    // Rows of consecutive codes, every third column from column 2.
+    struct Run {
+        int row;
+        std::uint8_t first, last, atColumn77;
+    };
+    for (const Run& run : {Run{13, 0x80, 0x99, 0x99}, Run{15, 0x9A, 0xB2, 0xFC}, Run{17, 0xE0, 0xF8, 0xFA}}) {
+        int column = 2;
+        for (int code = run.first; code <= run.last; ++code, column += 3)
+            expected[{run.row, column}] = static_cast<std::uint8_t>(code);
+        expected[{run.row, 77}] = run.atColumn77;
     }
-    int choosable = 0;
     for (int r = 4; r <= 20; ++r)
-        for (int c = 1; c <= 80; ++c) choosable += chars.character(r, c) != ' ';
-    EXPECT_EQ(choosable, 14 + 2 + 14 + 10 + 3 + 18 + 26 + 26 + 26 + 10);
-    std::string title;
-    for (int c = 26; c <= 52; ++c) title += static_cast<char>(chars.character(2, c));
-    EXPECT_EQ(title, "qForm Special Character Set");
+        for (int c = 1; c <= 80; ++c) {
+            const auto found = expected.find({r, c});
+            EXPECT_EQ(chars.character(r, c), found == expected.end() ? ' ' : found->second) << r << "," << c;
+            EXPECT_EQ(chars.attribute(r, c), kNormalAttr) << r << "," << c;
+        }
+    auto row = [&](int r) {
+        std::string text;
+        for (int c = 1; c <= 80; ++c) text += static_cast<char>(chars.character(r, c));
+        return text;
+    };
+    EXPECT_EQ(row(2).substr(25, 27), "qForm Special Character Set");
+    for (int r : {1, 3, 21, 23}) EXPECT_EQ(row(r).substr(1, 78), std::string(78, '\xCD')) << r;
+    EXPECT_NE(row(22).find("Use arrow keys \x18\x19\x1A\x1B and press \x11\xC4\xD9 or press ESC to exit this screen"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -2,34 +2,14 @@
 // A designer on the scripted backend, started past its title screen, in a fresh
 // temporary directory; helpers to read the canvas and to check the fields.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
 #include "common/platform/scripted_console.h"
 #include "designer/designer.h"
+#include "tests/support/scratch_dir.h"
 
 namespace qf::testing {
-
-// Makes a fresh directory the current one for the test's lifetime.
-class ScratchDirectory {
-public:
-    ScratchDirectory() : previous_(std::filesystem::current_path()) {
-        char pattern[] = "/tmp/qf-designer-XXXXXX";
-        path_ = mkdtemp(pattern);
-        std::filesystem::current_path(path_);
-    }
-    ~ScratchDirectory() {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(path_);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path previous_;
-    std::filesystem::path path_;
-};
 
 // Every marker cell belongs to exactly one field of the table and the other way round;
 // fields lie inside the canvas and never touch; free slots hold no position.
@@ -120,7 +100,7 @@ protected:
     int FieldCount() const { return designer.fieldTable.fieldCount; }
     std::string Markers(int length) const { return std::string(static_cast<std::size_t>(length), '\xFE'); }
 
-    ScratchDirectory scratch;
+    ScratchDir scratch;
     WatchedConsole console;
     Designer designer{console};
 };

@@ -134,25 +134,58 @@ TEST_F(DesignerTest, HelpScreenLayout) {
         for (int c = 1; c <= 80; ++c) text += static_cast<char>(help.character(r, c));
         return text;
     };
-    EXPECT_EQ(help.character(1, 1), 0xC9);
-    EXPECT_EQ(help.character(23, 80), 0xBC);
-    EXPECT_EQ(help.attribute(1, 1), 0x09);
-    for (int r = 3; r <= 9; ++r)
-        for (int c : {34, 39, 44}) EXPECT_NE(help.character(r, c), ' ') << r << "," << c;
-    EXPECT_NE(row(2).find("\x10\x10\x10\x10\x10\x10\x10 qForm PROGRAMMER HELP \x11\x11\x11\x11\x11\x11\x11"),
-              std::string::npos);
-    EXPECT_NE(row(8).find("F10"), std::string::npos);
-    EXPECT_NE(row(8).find("Dir/Save/Load/Quit/Clear/Parms"), std::string::npos);
-    EXPECT_NE(row(10).find("To select from special character set. Press F1 again."), std::string::npos);
-    EXPECT_EQ(help.character(14, 21), 0xB3);
-    EXPECT_EQ(help.character(15, 48), 0xB3);
-    EXPECT_NE(row(15).find("\x1A    =  Repeat Right"), std::string::npos);
+    auto has = [&](int r, const std::string& text) { return row(r).find(text) != std::string::npos; };
+    // The double frame and its dividers, all in the frame attribute.
+    struct Glyph {
+        int row, column;
+        std::uint8_t character;
+    };
+    std::vector<Glyph> frame = {{1, 1, 0xC9}, {1, 80, 0xBB}, {23, 1, 0xC8}, {23, 80, 0xBC}, {13, 1, 0xC7}, {13, 80, 0xB6}};
+    for (int c : {34, 39, 44}) {
+        frame.push_back({3, c, 0xCB});
+        for (int r = 4; r <= 8; ++r) frame.push_back({r, c, 0xBA});
+        frame.push_back({9, c, 0xCA});
+    }
+    for (int c : {21, 48}) frame.insert(frame.end(), {{13, c, 0xC2}, {14, c, 0xB3}, {15, c, 0xB3}, {16, c, 0xCF}});
+    for (int r : {3, 9, 11, 16}) frame.insert(frame.end(), {{r, 1, 0xCC}, {r, 80, 0xB9}, {r, 2, 0xCD}, {r, 79, 0xCD}});
+    for (int r = 2; r <= 22; ++r)
+        if (r != 3 && r != 9 && r != 11 && r != 13 && r != 16) frame.insert(frame.end(), {{r, 1, 0xBA}, {r, 80, 0xBA}});
+    for (const Glyph& g : frame) {
+        EXPECT_EQ(help.character(g.row, g.column), g.character) << g.row << "," << g.column;
+        EXPECT_EQ(help.attribute(g.row, g.column), 0x09) << g.row << "," << g.column;
+    }
+    EXPECT_EQ(row(1).substr(1, 78), std::string(78, '\xCD'));
+    EXPECT_EQ(row(13).substr(1, 19), std::string(19, '\xC4'));
+    EXPECT_EQ(row(23).substr(1, 78), std::string(78, '\xCD'));
+
+    EXPECT_EQ(row(2).substr(21, 37), "\x10\x10\x10\x10\x10\x10\x10 qForm PROGRAMMER HELP \x11\x11\x11\x11\x11\x11\x11");
+    const char* keyRows[][4] = {{"Help key (this screen)", "F1", "F2", "Set Lock Column"},
+                                {"Insert a Line at Cursor", "F3", "F4", "Delete a Line at Cursor"},
+                                {"Create/Extend a field", "F5", "F6", "Change a field's attributes"},
+                                {"Set Color", "F7", "F8", "Turn Paint on/off"},
+                                {"Copy line", "F9", "F10", "Dir/Save/Load/Quit/Clear/Parms"}};
+    for (int i = 0; i < 5; ++i) {
+        const int r = 4 + i;
+        const std::string text = row(r);
+        EXPECT_NE(text.substr(1, 32).find(keyRows[i][0]), std::string::npos) << r;  // left of column 34
+        EXPECT_NE(text.substr(34, 4).find(keyRows[i][1]), std::string::npos) << r;  // between 34 and 39
+        EXPECT_NE(text.substr(39, 4).find(keyRows[i][2]), std::string::npos) << r;  // between 39 and 44
+        EXPECT_NE(text.substr(44, 35).find(keyRows[i][3]), std::string::npos) << r;
+    }
+    EXPECT_TRUE(has(10, "To select from special character set. Press F1 again."));
+    EXPECT_TRUE(has(12, "To repeat the last special character selected:"));
+    EXPECT_NE(row(14).substr(1, 19).find("Press Ctrl and"), std::string::npos);
+    EXPECT_NE(row(14).substr(21, 26).find("PgUp  =  Repeat UP"), std::string::npos);
+    EXPECT_NE(row(14).substr(48, 31).find("PgDn  =  Repeat DOWN"), std::string::npos);
+    EXPECT_NE(row(15).substr(21, 26).find("\x1A    =  Repeat Right"), std::string::npos);
+    EXPECT_NE(row(15).substr(48, 31).find("\x1B    =  Repeat Left"), std::string::npos);
+    for (int r = 17; r <= 22; ++r) EXPECT_EQ(row(r).substr(1, 78), std::string(78, ' ')) << r;
     EXPECT_EQ(row(24), std::string(80, ' '));
 }
 
 class TitleScreenTest : public ::testing::Test {
 protected:
-    ScratchDirectory scratch;
+    ScratchDir scratch;
     ScriptedConsole console;
     Designer designer{console};
     bool TitleShown() {
@@ -162,38 +195,61 @@ protected:
     }
 };
 
-TEST_F(TitleScreenTest, StaysTenSecondsWithoutAKey) {
+struct TitleWaitCase {
+    const char* name;
+    const char* keys;  // what arrives while the title is shown
+    int seconds;       // waitSeconds afterwards: whole seconds begun
+    long leftByMs;     // the editor has started by then (virtual time)
+    char firstCell;    // row 1, column 1 afterwards: the title's key is never typed
+};
+
+class TitleWaits : public TitleScreenTest, public ::testing::WithParamInterface<TitleWaitCase> {};
+
+TEST_P(TitleWaits, UntilAKeyOrTenSeconds) {
+    const TitleWaitCase& c = GetParam();
+    console.addKeys(c.keys);
     designer.RunUntilScriptEnds();
-    EXPECT_EQ(console.nowMs, 10000);
-    EXPECT_EQ(designer.waitSeconds, 10);
-    EXPECT_EQ(RowText(console.video(), 25, 1, 14), "R: 1 C: 1 L:80");
+    EXPECT_EQ(designer.waitSeconds, c.seconds);
+    EXPECT_LE(console.nowMs, c.leftByMs);
+    EXPECT_EQ(RowText(console.video(), 1, 1, 1), std::string(1, c.firstCell));
+    EXPECT_EQ(RowText(console.video(), 25, 60, 78), "PAINT OFF F1 = HELP");  // the editor runs
     EXPECT_EQ(RowText(console.video(), 14), std::string(80, ' '));
 }
 
-TEST_F(TitleScreenTest, EndsAtTheFirstKeyWhichIsNotTyped) {
-    console.addKeys("{wait 3500}x");
-    designer.RunUntilScriptEnds();
-    EXPECT_EQ(designer.waitSeconds, 4);  // the fourth second had begun
-    EXPECT_LT(console.nowMs, 4000);
-    EXPECT_EQ(RowText(console.video(), 1, 1, 1), " ");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Designer, TitleWaits,
+    ::testing::Values(TitleWaitCase{"no_key", "", 10, 10000, ' '},
+                      TitleWaitCase{"key_typed_ahead", "x", 0, 0, ' '},
+                      TitleWaitCase{"key_in_the_first_second", "{wait 300}x", 1, 1000, ' '},
+                      TitleWaitCase{"key_as_the_third_second_ends", "{wait 3000}x", 3, 3000, ' '},
+                      TitleWaitCase{"key_in_the_fourth_second", "{wait 3500}x", 4, 4000, ' '},
+                      TitleWaitCase{"key_at_ten_seconds", "{wait 10000}x", 10, 10000, ' '},
+                      TitleWaitCase{"key_after_ten_seconds_is_typed", "{wait 12000}x", 10, 12000, 'x'}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TitleScreenTest, ShowsNameAndPrompt) {
     const ScreenImage& title = TitleScreen();
-    EXPECT_EQ(title.character(13, 17), 0xB1);
-    EXPECT_EQ(title.character(19, 63), 0xB1);
-    EXPECT_EQ(title.character(16, 18), 0xB1);
-    EXPECT_EQ(title.attribute(13, 17), 0x01);
-    std::string row14, row22;
-    for (int c = 1; c <= 80; ++c) {
-        row14 += static_cast<char>(title.character(14, c));
-        row22 += static_cast<char>(title.character(22, c));
-    }
-    EXPECT_EQ(row14.substr(31, 18), "qFORM version 1.21");
-    EXPECT_EQ(title.attribute(14, 32), 0x06);
-    EXPECT_EQ(row22.substr(27, 26), "Press \x11\xC4\xD9 to start program");
-    EXPECT_EQ(title.attribute(22, 34), 0x86);
+    for (int r = 13; r <= 19; ++r)
+        for (int c = 17; c <= 63; ++c) {
+            const bool frame = r == 13 || r == 19 || c <= 18 || c >= 62;  // two columns thick at the sides
+            if (!frame) continue;
+            EXPECT_EQ(title.character(r, c), 0xB1) << r << "," << c;
+            EXPECT_EQ(title.attribute(r, c), 0x01) << r << "," << c;
+        }
+    auto row = [&](int r) {
+        std::string text;
+        for (int c = 1; c <= 80; ++c) text += static_cast<char>(title.character(r, c));
+        return text;
+    };
+    EXPECT_EQ(row(14).substr(18, 43), std::string(13, ' ') + "qFORM version 1.21" + std::string(12, ' '));
+    EXPECT_EQ(row(16).substr(18, 43), std::string(10, ' ') + "Dbase III System Builder" + std::string(9, ' '));
+    for (int c = 32; c <= 49; ++c) EXPECT_EQ(title.attribute(14, c), 0x06) << c;
+    for (int c = 29; c <= 52; ++c) EXPECT_EQ(title.attribute(16, c), 0x06) << c;
+    EXPECT_EQ(row(22), std::string(27, ' ') + "Press \x11\xC4\xD9 to start program" + std::string(27, ' '));
+    for (int c = 34; c <= 36; ++c) EXPECT_EQ(title.attribute(22, c), 0x86) << c;
+    EXPECT_EQ(title.attribute(22, 33), kNormalAttr);
     EXPECT_EQ(title.attribute(22, 37), kNormalAttr);
+    for (int r : {1, 12, 20, 21, 23, 24}) EXPECT_EQ(row(r), std::string(80, ' ')) << r;
 }
 
 TEST_F(TitleScreenTest, ReadsTheLastScreenName) {

@@ -125,6 +125,44 @@ TEST(ScreenFiles, LoadOfAMissingScreenChangesNothing) {
     EXPECT_EQ(rig.d.screenName, "NOSUCH");
 }
 
+TEST(ScreenFiles, AShortScreenIsNotFoundAndAMissingSystemKeepsTheOld) {
+    TempDirectory dir;
+    ASSERT_TRUE(TryReplaceFile("SHORT.SCR", Bytes(3839, ' ')));
+    DesignerRig rig;
+    rig.d.screen.WriteAt(3, 1, "kept", kNormalAttr);
+    rig.Run([&] { rig.d.CommandLoad(); }, "SHORT{Enter}");
+    EXPECT_EQ(rig.Message(), "Screen SHORT.SCR Not Found");
+    EXPECT_EQ(rig.Text(3, 1, 4), "kept");
+
+    // A screen image alone: no fields, and the system definition stays what it was.
+    ASSERT_TRUE(TryReplaceFile("BARE.SCR", Bytes(3840, 'b')));
+    rig.d.system.systemName = "MINE    ";
+    rig.Run([&] { rig.d.CommandLoad(); }, "BARE    ");
+    EXPECT_EQ(rig.Text(3, 1, 4), "bbbb");
+    EXPECT_EQ(rig.d.fieldTable.fieldCount, 0);
+    EXPECT_EQ(rig.d.system.systemName, "MINE    ");
+    EXPECT_EQ(rig.Message(), "");
+}
+
+TEST(ScreenFiles, AScreenThatCannotBeWrittenStopsTheSave) {
+    TempDirectory dir;
+    DesignerRig rig;
+    PaintMemberScreen(rig);
+    rig.d.params.screenPath = "NOSUCH\\";
+    rig.d.changed = true;
+    rig.Run([&] { rig.d.CommandSave(); }, "MEMBERS{Enter}");
+    EXPECT_EQ(rig.Message(), "Error saving Screen MEMBERS.SCR");
+    EXPECT_EQ(rig.console.video().at(25, 16).attribute, 0x8F);
+    EXPECT_TRUE(rig.d.messageShown);
+    EXPECT_EQ(rig.console.bells.size(), 1u);
+    EXPECT_TRUE(rig.d.changed);
+    // QF.PRM already names the screen; nothing after the image is written.
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, std::set<std::string>{"QF.PRM"});
+}
+
 TEST(ScreenFiles, LoadAsksBeforeDiscardingChanges) {
     TempDirectory dir;
     DesignerRig saver;

@@ -5,11 +5,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 build=build
-flags=()
+flags=(-DCMAKE_BUILD_TYPE=Debug)
 if [ "${QF_SANITIZE:-0}" = 1 ]; then
+  # Optimised, so that the warnings only an optimising build gives are errors here too.
   build=build-sanitize
-  flags=(-DQF_SANITIZE=ON)
+  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQF_SANITIZE=ON)
 fi
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug "${flags[@]}"
+cmake -S . -B "$build" "${flags[@]}"
 cmake --build "$build" -j "$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

@@ -9,7 +9,6 @@ namespace qf {
 
 namespace {
 
-constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::uint8_t kUpArrowChar = 0x18;
 constexpr char kOrigins[] = "FDC0123456789";
 
@@ -56,9 +55,7 @@ void FieldForm::Run(int n) {
     current_ = n;
     ShowFieldDefinition();
     item_ = 1;
-    do {
-        EditFieldItem();
-    } while (d_.currentKey.character != kEsc);
+    EditUntilEsc(d_, [this] { EditFieldItem(); });
 }
 
 int FieldForm::RangeWidth() { return field().fieldType == "D" ? 8 : std::min<int>(field().length, 16); }

@@ -8,6 +8,8 @@
 
 namespace qf {
 
+inline constexpr std::uint8_t kEscChar = 0x1B;
+
 // The line editor places the cursor on its fields; the designer's cursor is the cell
 // being edited on the canvas. This puts it back when a form or dialogue ends.
 class KeepCursor {
@@ -54,6 +56,13 @@ inline bool PageStep(Designer& d, const Key& key, int& current, int last) {
     else
         current += up ? -1 : 1;
     return true;
+}
+
+// A form's loop: edits item after item until one ends on a key with the Esc character.
+template <typename EditItem>
+void EditUntilEsc(const Designer& d, EditItem editItem) {
+    do editItem();
+    while (d.currentKey.character != kEscChar);
 }
 
 inline bool IsBlank(const std::string& text) { return Trim(text).empty(); }

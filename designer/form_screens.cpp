@@ -1,17 +1,36 @@
 #include "designer/form_screens.h"
 
-#include "designer/screens.h"
+#include "common/stored_screen.h"
 
 namespace qf {
 
 namespace {
 
-// Frame lines (f) in blue, labels (l) in yellow; values are written in 0Fh.
-const std::map<char, std::uint8_t> kFormLegend = {{'f', 0x01}, {'l', 0x0E}};
+constexpr std::uint8_t kFrameAttr = 0x01;  // blue
+constexpr std::uint8_t kLabelAttr = 0x0E;  // yellow
+
+bool IsFrame(std::uint8_t character) { return character >= 0xB3 && character <= 0xDA; }
+bool IsLabel(std::uint8_t character) { return character != ' ' && !IsFrame(character); }
+
+// The colours of a form follow from its text: frame lines in blue, labels (their words
+// and the single blanks between them) in yellow, every other cell, and the values
+// written into it, in 0Fh.
+ScreenImage BuildForm(const char* text) {
+    ScreenImage form = BuildScreenImage({text, nullptr, {}});
+    for (int row = 1; row <= kImageRows; ++row)
+        for (int column = 1; column <= kScreenColumns; ++column) {
+            const std::uint8_t character = form.character(row, column);
+            const bool inLabel = IsLabel(character) ||
+                                 (character == ' ' && column > 1 && column < kScreenColumns &&
+                                  IsLabel(form.character(row, column - 1)) && IsLabel(form.character(row, column + 1)));
+            if (IsFrame(character)) form.attribute(row, column) = kFrameAttr;
+            else if (inLabel) form.attribute(row, column) = kLabelAttr;
+        }
+    return form;
+}
 
 // DEFINE FIELD'S DATA: rows 5 and 6 are left open for the canvas row and the arrows.
-const ScreenArt kFieldFormArt = {
-R"(
+const char* const kFieldFormText = R"(
 ╔══════════════════════════════════════════════════════════════════════════════╗
 ║                               qForm PROGRAMMER                               ║
 ║                             DEFINE FIELD'S DATA                              ║
@@ -36,39 +55,10 @@ R"(
 ║                                 Calculation                                  ║
 ║                                                                              ║
 ╚══════════════════════════════════════════════════════════════════════════════╝
-)",
-R"(
-ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
-f                               llllllllllllllll                               f
-f                             lllllllllllllllllll                              f
-ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
-
-
-ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
-f  lllllllllllll              llllllll           lllllllllll                   f
-f  llllllllllllllllll         lllll              lllllllllll                   f
-f  llllllllllllllllll         lllll                                            f
-f  llllllllll                             lllllllllll                          f
-ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
-f                                 lllllllllll                                  f
-f                                                                              f
-ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
-f                                   lllllll                                    f
-f                                                                              f
-ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
-f                                lllllllllllll                                 f
-f                                                                              f
-ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
-f                                 lllllllllll                                  f
-f                                                                              f
-ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
-)",
-    kFormLegend,
-};
+)";
 
 // DEFINE SYSTEM INFORMATION with the 18 module labels, each four columns before its flag cell.
-const ScreenArt kSystemFormArt = {
-R"(
+const char* const kSystemFormText = R"(
 ╔══════════════════════════════════════════════════════════════════════════════╗
 ║                               qForm PROGRAMMER                               ║
 ║                          DEFINE SYSTEM INFORMATION                           ║
@@ -92,38 +82,10 @@ R"(
 ║          REL                                                                 ║
 ║                                                                              ║
 ╚══════════════════════════════════════════════════════════════════════════════╝
-)",
-R"(
-ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
-f                               llllllllllllllll                               f
-f                          lllllllllllllllllllllllll                           f
-ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
-f                                                                              f
-f llllllllllll              lllllllllllllll                                    f
-f                                                                              f
-f lllllllllllllllll                                                            f
-f                                                                              f
-f lllllllllllllllll                                                            f
-ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
-f                              llllllllllllllllll                              f
-f                                                                              f
-ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
-f                    lllllllllllllllllllllllllllllllllllll                     f
-ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
-f                                   lllllll                                    f
-ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
-f  lll     lll     lll     lll     lll     lll     lll     lll     lll         f
-f          ll      lll     lll     lll     lll     lll     lll     lll         f
-f          lll                                                                 f
-f                                                                              f
-ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
-)",
-    kFormLegend,
-};
+)";
 
 // DEFINE FILE'S INFORMATION: the underscores mark where the two nouns are typed.
-const ScreenArt kFileFormArt = {
-R"(
+const char* const kFileFormText = R"(
 ╔══════════════════════════════════════════════════════════════════════════════╗
 ║                               qForm PROGRAMMER                               ║
 ║                          DEFINE FILE'S INFORMATION                           ║
@@ -147,39 +109,12 @@ R"(
 ║                                                                              ║
 ║                                                                              ║
 ╚══════════════════════════════════════════════════════════════════════════════╝
-)",
-R"(
-ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
-f                               llllllllllllllll                               f
-f                          lllllllllllllllllllllllll                           f
-ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
-f                                                                              f
-f llllllllllllll                                                               f
-f                                                                              f
-f llllllllllllll                  lllllllllll                                  f
-f                                                                              f
-ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
-f                                                                              f
-f lllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllll  f
-f lllllllllllllllllllllllllllllllllllllllllllllllllllllll                      f
-f llllllllllllllllllllllllllllllllllllllllllllllll                             f
-f                                                                              f
-f llllllllllllllllllllllllllllllllllllllllllllllllllllllllllllll               f
-f lllllllllllllllllllllllllllllllllll                                          f
-f                                                                              f
-ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
-f                                                                              f
-f                                                                              f
-f                                                                              f
-ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
-)",
-    kFormLegend,
-};
+)";
 
 }  // namespace
 
-const ScreenImage& FieldFormScreen() { return StoredScreen<kFieldFormArt>(); }
-const ScreenImage& SystemFormScreen() { return StoredScreen<kSystemFormArt>(); }
-const ScreenImage& FileFormScreen() { return StoredScreen<kFileFormArt>(); }
+const ScreenImage& FieldFormScreen() { static const ScreenImage form = BuildForm(kFieldFormText); return form; }
+const ScreenImage& SystemFormScreen() { static const ScreenImage form = BuildForm(kSystemFormText); return form; }
+const ScreenImage& FileFormScreen() { static const ScreenImage form = BuildForm(kFileFormText); return form; }
 
 }  // namespace qf

@@ -10,8 +10,6 @@ namespace qf {
 
 namespace {
 
-constexpr std::uint8_t kEsc = 0x1B;
-
 // A yes/no answer: one "U" character that starts as "N"; only "Y" counts.
 bool AskYes(Designer& d, int column) {
     std::string answer = "N";
@@ -60,7 +58,7 @@ bool EnterScreenName(Designer& d, std::string& fileName) {
     EditField(d.screen, 25, 36, name, 8, "UUUUUUUU", 1, d.currentKey);
     name = Trim(name);
     const Key& key = d.currentKey;
-    if (name.empty() || (name.size() == 2 && name[1] == ':') || key.extended || key.character == kEsc) {
+    if (name.empty() || (name.size() == 2 && name[1] == ':') || key.extended || key.character == kEscChar) {
         d.ClearMessage();
         return false;
     }
@@ -98,6 +96,9 @@ void Designer::CommandLoad() {
     ForEachFieldCell(fieldTable, [&](int row, int column) { savedScreen.character(row, column) = kFieldMarker; });
     ReadSystem(system, prefix);
     ResetFreeSlots();
+    // The loaded image covers a ruler shown, whose saved row belonged to the old design.
+    rulerRow = 0;
+    copySourceRow = 0;
     screen.ShowScreen(savedScreen);
     ClearMessage();
     changed = false;

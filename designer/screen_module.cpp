@@ -2,11 +2,11 @@
 
 #include <array>
 
+#include "designer/designer.h"
+
 namespace qf {
 
 namespace {
-
-inline constexpr std::uint8_t kFieldMarker = 0xFE;
 
 // Far-called at offset 0 of its segment: picks B000h for a monochrome adapter (CRT port
 // B4h at 0000:0463), else B800h with a retrace wait on port 3DAh unless an EGA answers

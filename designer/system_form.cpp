@@ -7,9 +7,7 @@ namespace qf {
 
 namespace {
 
-constexpr std::uint8_t kEsc = 0x1B;
 constexpr char kWorkAreas[] = "ABCDEFGH";
-
 
 // Module positions whose flags a "Y" for PRG switches on: CAL, DIS, FMT, PUB, the first
 // REP, STO, UPD and REL, the modules every generated program needs.
@@ -41,9 +39,7 @@ void SystemForms::EditSystemInfo() {
     d_.screen.ShowScreen(SystemFormScreen());
     ShowSystemInfo();
     item_ = 1;
-    do {
-        EditSystemItem();
-    } while (d_.currentKey.character != kEsc);
+    EditUntilEsc(d_, [this] { EditSystemItem(); });
 }
 
 void SystemForms::ShowSystemInfo() {
@@ -107,9 +103,7 @@ void SystemForms::EditFileInfo() {
     d_.screen.ShowScreen(FileFormScreen());
     ShowFileInfo();
     fileItem_ = 1;
-    do {
-        EditFileItem();
-    } while (d_.currentKey.character != kEsc);
+    EditUntilEsc(d_, [this] { EditFileItem(); });
     d_.changed = true;
 }
 

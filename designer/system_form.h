@@ -32,7 +32,6 @@ private:
     void EditDatabaseName();
     FileDef& fileSlot() { return d_.system.files[static_cast<std::size_t>(slot_ - 1)]; }
 
-
     Designer& d_;
     int item_ = 1;
     int fileItem_ = 1;

@@ -1,13 +1,13 @@
 #include "common/screen.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "common/platform/runtime_error.h"
 #include "common/platform/scripted_console.h"
+#include "tests/support/scratch_dir.h"
 
 namespace qf {
 namespace {
@@ -323,26 +323,10 @@ TEST(ParseKeyScriptTest, MalformedScriptsThrow) {
     for (const char* script : bad) EXPECT_THROW(ParseKeyScript(script), std::invalid_argument) << script;
 }
 
-}  // namespace
-}  // namespace qf
-
-namespace qf {
-namespace {
-
-// Runs each test in a fresh temporary directory.
+// Each test runs in a fresh temporary directory.
 class ScreenFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previous_ = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "qf-screen-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        std::filesystem::current_path(dir_);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(dir_);
-    }
+    testing::ScratchDir dir;
     static void WriteBytes(const std::string& name, std::size_t count) {
         std::ofstream out(name, std::ios::binary);
         for (std::size_t i = 0; i < count; ++i) out.put(static_cast<char>(i % 251));
@@ -352,10 +336,6 @@ protected:
         for (std::size_t i = 0; i < image.bytes.size(); ++i) image.bytes[i] = static_cast<std::uint8_t>(i % 253);
         return image;
     }
-
-private:
-    std::filesystem::path previous_;
-    std::filesystem::path dir_;
 };
 
 TEST_F(ScreenFileTest, SaveWritesExactlyTheImageAndLoadReadsItBack) {

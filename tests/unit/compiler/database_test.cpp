@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/platform/runtime_error.h"
 #include "compiler_test_support.h"
 
 namespace qf {
@@ -159,6 +160,22 @@ TEST_F(BuildDatabaseTest, ReplacesUnderTheOutputPath) {
     EXPECT_EQ(std::filesystem::file_size("out/CUST.DBF"), 32u * 4);
     EXPECT_EQ(std::filesystem::file_size("out/CUST.DBT"), 512u);
     EXPECT_FALSE(std::filesystem::exists("CUST.NDX"));
+}
+
+TEST_F(BuildDatabaseTest, DatabaseThatCannotBeWrittenEndsTheProgram) {
+    c.params.outputPath = "NOSUCH\\";
+    try {
+        BuildDatabase(c, Date(1987, 1, 1));
+        ADD_FAILURE() << "no run-time error";
+    } catch (const RuntimeError& error) {
+        EXPECT_EQ(error.report(), "Runtime error 3 at write NOSUCH\\CUSTOMER.DBF.");
+    }
+    // The memo file that could not be written either was passed over in silence.
+    EXPECT_EQ(listing,
+              "Creating database CUSTOMER\n"
+              "Building new database CUSTOMER.DBF\n"
+              "Cannot delete old index\n"
+              "Building memo file CUSTOMER.DBT\n");
 }
 
 TEST_F(BuildDatabaseTest, NoIndexToDeleteAndNoMemo) {

@@ -8,7 +8,9 @@
 
 #include <unistd.h>
 
+#include "common/platform/runtime_error.h"
 #include "common/text_util.h"
+#include "tests/support/scratch_dir.h"
 #include "writer_harness.h"
 
 namespace qf {
@@ -200,6 +202,21 @@ TEST(BuildFieldItem, Cases) {
 TEST(InDoubleQuotes, ClosesAndReopensTheString) {
     EXPECT_EQ(InDoubleQuotes("Say \"Hi\""), "Say \"+'\"'+\"Hi\"+'\"'+\"");
     EXPECT_EQ(InDoubleQuotes("plain"), "plain");
+}
+
+TEST(ProgramWriter, AFailedProgramFileNamesTheWriteAndTheFile) {
+    testing::ScratchDir scratch;
+    Compilation c;
+    c.bareName = "SALES";
+    ProgramWriter w(c);
+    try {
+        w.Create("NOSUCH\\SALES.PRC");
+        w.EmitLine("PROCEDURE FMT");
+        w.Close();
+        FAIL() << "writing into a missing directory succeeded";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.report(), "Runtime error 3 at write NOSUCH\\SALES.PRC.");
+    }
 }
 
 }  // namespace

@@ -190,6 +190,33 @@ TEST(FieldForm, OriginRulesForFileNameEditRuleAndRanges) {
     EXPECT_EQ(back.Cursor(), ItemCell(5));
 }
 
+struct OriginCase {
+    const char* origin;
+    const char* fileName;  // after the origin was typed over a blank file name
+    bool rulesKept;        // edit rule and ranges
+};
+
+TEST(FieldForm, OriginDecidesFileNameAndRules) {
+    const OriginCase cases[] = {
+        {"F", "WORK    ", true}, {"3", "WORK    ", true}, {"D", "WORK    ", false}, {"C", "        ", false}};
+    for (const OriginCase& c : cases) {
+        DesignerRig rig;
+        rig.AddField(3, 1, 5);
+        FieldDef& f = rig.d.fieldTable.slot(1);
+        f.fieldType = "N";
+        f.fileName = "        ";
+        f.lowValue = PadRight("1", 16);
+        f.editRule = PadRight("MA_F_1 > 0", 40);
+        rig.FieldForm(1, std::string("{Down}{Down}{Down}") + c.origin);
+        EXPECT_EQ(f.origin, c.origin);
+        EXPECT_EQ(f.fileName, c.fileName) << c.origin;
+        EXPECT_EQ(rig.Text(9, 62, 69), c.fileName) << c.origin;
+        EXPECT_EQ(Trim(f.lowValue) == "1", c.rulesKept) << c.origin;
+        EXPECT_EQ(Trim(f.editRule) == "MA_F_1 > 0", c.rulesKept) << c.origin;
+        EXPECT_EQ(rig.Text(11, 15, 15) == "1", c.rulesKept) << c.origin;
+    }
+}
+
 TEST(FieldForm, OriginAcceptsOnlyItsLetters) {
     DesignerRig rig;
     rig.AddField(3, 1, 5);
@@ -232,6 +259,38 @@ TEST(FieldForm, BlankFieldNameIsAskedAgain) {
     EXPECT_EQ(named.d.fieldTable.slot(1).fieldName, "CUSTNO ");
 }
 
+TEST(FieldForm, NumericPictureIsAskedAgainWhileBlank) {
+    const std::string toPicture = "{Up}{Up}{Up}";  // from item 1, up past 14 and 13
+    DesignerRig numeric;
+    numeric.AddField(3, 1, 5);
+    numeric.d.fieldTable.slot(1).fieldType = "N";
+    numeric.FieldForm(1, toPicture + std::string(75, ' '));
+    EXPECT_EQ(numeric.Cursor(), ItemCell(12));
+    DesignerRig character;
+    character.AddField(3, 1, 5);
+    character.FieldForm(1, toPicture + std::string(75, ' '));
+    EXPECT_EQ(character.Cursor(), ItemCell(13));
+}
+
+TEST(FieldForm, ValuesShowInTheirBoxWidths) {
+    DesignerRig rig;
+    rig.AddField(3, 1, 3);
+    rig.d.screen.WriteAt(25, 1, std::string(80, '#'), kNormalAttr);
+    FieldDef& f = rig.d.fieldTable.slot(1);
+    f.lowValue = PadRight("123456", 16);
+    f.highValue = PadRight("654321", 16);
+    f.picture = PadRight("99999", 76);
+    f.description = std::string(76, 'd');
+    f.decimals = 2;
+    rig.FieldForm(1, "");
+    EXPECT_EQ(rig.Text(11, 15, 31), "123" + std::string(14, ' '));  // the field's 3 cells
+    EXPECT_EQ(rig.Text(11, 55, 71), "654" + std::string(14, ' '));
+    EXPECT_EQ(rig.Text(17, 3, 79), "999" + std::string(74, ' '));
+    EXPECT_EQ(rig.Text(14, 3, 79), std::string(76, 'd') + " ");
+    EXPECT_EQ(rig.Text(10, 22, 25), "  2 ");
+    EXPECT_EQ(rig.Text(25, 1, 71), std::string(70, ' ') + "#");
+}
+
 TEST(FieldForm, SameAsCopiesOnlyFromAFieldOfEqualLength) {
     DesignerRig rig;
     rig.AddField(3, 1, 5);
@@ -246,6 +305,13 @@ TEST(FieldForm, SameAsCopiesOnlyFromAFieldOfEqualLength) {
     source.lowValue = PadRight("0", 16);
     source.calculation = PadRight("MA_QTY*MA_PRICE", 76);
     source.origin = "D";
+    source.fileName = "OTHER   ";
+    source.highValue = PadRight("500", 16);
+    source.editRule = PadRight("MA_AMOUNT < 0", 40);
+    source.initialValue = PadRight("100", 76);
+    FieldDef expected = source;  // all but the name and the place on the screen
+    expected.fieldName = "F_2    ";
+    expected.row = 5;
 
     rig.Then([&] {
         EXPECT_EQ(rig.Text(8, 39, 41), "  2");  // the box shows the field itself again
@@ -254,15 +320,7 @@ TEST(FieldForm, SameAsCopiesOnlyFromAFieldOfEqualLength) {
         return "{Esc}";
     });
     rig.FieldForm(2, "{Down}1{Enter}");
-    const FieldDef& copy = rig.d.fieldTable.slot(2);
-    EXPECT_EQ(copy.fieldName, "F_2    ");
-    EXPECT_EQ(copy.fieldType, "N");
-    EXPECT_EQ(copy.origin, "D");
-    EXPECT_EQ(copy.decimals, 2);
-    EXPECT_EQ(copy.picture, source.picture);
-    EXPECT_EQ(copy.description, source.description);
-    EXPECT_EQ(copy.calculation, source.calculation);
-    EXPECT_EQ(copy.row, 5);
+    EXPECT_TRUE(rig.d.fieldTable.slot(2) == expected);
     EXPECT_TRUE(rig.console.bells.empty());
 
     rig.FieldForm(3, "{Down}1{Enter}{Esc}");

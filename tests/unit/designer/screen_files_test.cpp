@@ -97,6 +97,22 @@ TEST(ScreenFiles, LoadRestoresWhatSaveWrote) {
     EXPECT_EQ(loader.Cursor(), (DesignerRig::CellPos{7, 7}));
 }
 
+TEST(ScreenFiles, LoadForgetsARulerShownOverTheOldDesign) {
+    TempDirectory dir;
+    DesignerRig saver;
+    PaintMemberScreen(saver);
+    saver.Run([&] { saver.d.CommandSave(); }, "MEMBERS{Enter}");
+    DesignerRig loader;
+    loader.d.screen.WriteAt(1, 1, "old design", kNormalAttr);
+    loader.d.SetCursor(1, 1);
+    loader.d.ToggleRuler();
+    loader.Run([&] { loader.d.CommandLoad(); }, "MEMBERS{Enter}");
+    EXPECT_EQ(loader.d.rulerRow, 0);
+    loader.d.ToggleRuler();  // shows a ruler over the loaded row, and takes it away again
+    loader.d.ToggleRuler();
+    EXPECT_EQ(loader.Text(1, 1, 80), saver.Text(1, 1, 80));
+}
+
 TEST(ScreenFiles, LoadMarksTheFieldsOfTheFieldFile) {
     TempDirectory dir;
     DesignerRig saver;
@@ -123,6 +139,44 @@ TEST(ScreenFiles, LoadOfAMissingScreenChangesNothing) {
     EXPECT_EQ(rig.console.bells.size(), 1u);
     EXPECT_EQ(rig.Text(3, 1, 4), "kept");
     EXPECT_EQ(rig.d.screenName, "NOSUCH");
+}
+
+TEST(ScreenFiles, AShortScreenIsNotFoundAndAMissingSystemKeepsTheOld) {
+    TempDirectory dir;
+    ASSERT_TRUE(TryReplaceFile("SHORT.SCR", Bytes(3839, ' ')));
+    DesignerRig rig;
+    rig.d.screen.WriteAt(3, 1, "kept", kNormalAttr);
+    rig.Run([&] { rig.d.CommandLoad(); }, "SHORT{Enter}");
+    EXPECT_EQ(rig.Message(), "Screen SHORT.SCR Not Found");
+    EXPECT_EQ(rig.Text(3, 1, 4), "kept");
+
+    // A screen image alone: no fields, and the system definition stays what it was.
+    ASSERT_TRUE(TryReplaceFile("BARE.SCR", Bytes(3840, 'b')));
+    rig.d.system.systemName = "MINE    ";
+    rig.Run([&] { rig.d.CommandLoad(); }, "BARE    ");
+    EXPECT_EQ(rig.Text(3, 1, 4), "bbbb");
+    EXPECT_EQ(rig.d.fieldTable.fieldCount, 0);
+    EXPECT_EQ(rig.d.system.systemName, "MINE    ");
+    EXPECT_EQ(rig.Message(), "");
+}
+
+TEST(ScreenFiles, AScreenThatCannotBeWrittenStopsTheSave) {
+    TempDirectory dir;
+    DesignerRig rig;
+    PaintMemberScreen(rig);
+    rig.d.params.screenPath = "NOSUCH\\";
+    rig.d.changed = true;
+    rig.Run([&] { rig.d.CommandSave(); }, "MEMBERS{Enter}");
+    EXPECT_EQ(rig.Message(), "Error saving Screen MEMBERS.SCR");
+    EXPECT_EQ(rig.console.video().at(25, 16).attribute, 0x8F);
+    EXPECT_TRUE(rig.d.messageShown);
+    EXPECT_EQ(rig.console.bells.size(), 1u);
+    EXPECT_TRUE(rig.d.changed);
+    // QF.PRM already names the screen; nothing after the image is written.
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, std::set<std::string>{"QF.PRM"});
 }
 
 TEST(ScreenFiles, LoadAsksBeforeDiscardingChanges) {

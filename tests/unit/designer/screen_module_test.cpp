@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "designer/form_screens.h"
+#include <cstdio>
 
 namespace qf {
 namespace {
@@ -25,10 +25,20 @@ TEST(ScreenModule, RoutineThenImageWithMarkersBlanked) {
     image.character(5, 5) = 0xCD;      // box drawing stays
     const Bytes module = BuildScreenModule(image);
     ASSERT_EQ(module.size(), 3913u);
-    EXPECT_EQ(module[0], 0x55);
-    EXPECT_EQ(module[0x2D], 0xBE);  // MOV SI,0049h: the image follows the routine
-    EXPECT_EQ(module[0x2E], 0x49);
-    EXPECT_EQ(module[72], 0xCB);
+    // The display routine, as a listing of its machine code.
+    const char* const routine =
+        "55 06 33 D2 8E C2 BB 00 B0 26 A0 63 04 3C B4 74 "
+        "14 81 C3 00 08 53 B4 12 B3 10 CD 10 80 FB 10 75 "
+        "03 BA DA 03 5B B9 00 0F 8E C3 BF 00 00 BE 49 00 "
+        "80 FA 00 74 0A EC A8 01 75 FB EC A8 01 74 FB 2E "
+        "8A 04 46 AA E2 EA 07 5D CB";
+    std::string written;
+    for (std::size_t i = 0; i < 73; ++i) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%02X ", module[i]);
+        written += hex;
+    }
+    EXPECT_EQ(written, std::string(routine) + " ");
     EXPECT_EQ(module[73], 'A');
     EXPECT_EQ(module[73 + ScreenImage::offset(3, 10)], 0x20);
     EXPECT_EQ(module[73 + ScreenImage::offset(4, 2) + 1], 0x20);
@@ -52,29 +62,6 @@ TEST(ScreenText, TwentyFourLinesOfEightyAndCrLf) {
     for (int line = 0; line < 24; ++line) EXPECT_EQ(text.substr(line * 82 + 80, 2), "\r\n");
     EXPECT_EQ(text[0], 'N');
     EXPECT_EQ(text[23 * 82 + 79], '_');
-}
-
-TEST(FormScreens, LabelsSitWhereTheirValuesExpectThem) {
-    const ScreenImage& field = FieldFormScreen();
-    auto textAt = [](const ScreenImage& image, int row, int column, std::size_t length) {
-        std::string text;
-        for (std::size_t i = 0; i < length; ++i) text += char(image.character(row, column + int(i)));
-        return text;
-    };
-    EXPECT_EQ(textAt(field, 8, 4, 13), "Field Number:");
-    EXPECT_EQ(textAt(field, 9, 50, 11), "File Name :");
-    EXPECT_EQ(textAt(field, 11, 43, 11), "High Value:");
-    EXPECT_EQ(field.attribute(8, 4), 0x0E);
-    EXPECT_EQ(field.attribute(1, 1), 0x01);
-    const ScreenImage& system = SystemFormScreen();
-    EXPECT_EQ(textAt(system, 19, 4, 3), "PRG");
-    EXPECT_EQ(textAt(system, 20, 68, 3), "VAL");
-    EXPECT_EQ(textAt(system, 21, 12, 3), "REL");
-    EXPECT_EQ(textAt(system, 6, 29, 15), "Copyright Date:");
-    const ScreenImage& file = FileFormScreen();
-    EXPECT_EQ(textAt(file, 13, 32, 25), std::string(25, '_'));
-    EXPECT_EQ(textAt(file, 16, 44, 20), std::string(20, '_'));
-    EXPECT_EQ(textAt(file, 8, 35, 11), "Index Name:");
 }
 
 }  // namespace

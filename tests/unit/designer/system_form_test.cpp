@@ -87,6 +87,26 @@ TEST(SystemForm, NamesHolderAndScreenName) {
     EXPECT_EQ(Trim(kept.d.system.copyrightHolder), "Club Ltd");
 }
 
+TEST(SystemForm, F10OnAnyItemOpensTheFileForm) {
+    for (int item : {1, 2, 5, 6, 7, 23}) {
+        DesignerRig rig;
+        rig.Then([&] {
+            EXPECT_EQ(rig.Text(3, 28, 52), "DEFINE FILE'S INFORMATION") << item;
+            EXPECT_EQ(rig.Cursor(), (DesignerRig::CellPos{8, 18})) << item;
+            return "{Esc}";
+        });
+        rig.Run([&] { rig.d.CommandParms(); }, Downs(item - 1) + "{F10}");
+        EXPECT_FALSE(rig.scriptRanOut) << item;  // Esc closed both forms
+    }
+}
+
+TEST(SystemForm, ModuleFlagsTakeAnyCharacterUpperCased) {
+    DesignerRig rig;
+    rig.Run([&] { rig.d.CommandParms(); }, Downs(22) + "x{Esc}");
+    EXPECT_EQ(rig.d.system.flag(17), "X");  // REL, the last position
+    EXPECT_EQ(rig.d.system.flag(1), "Y");
+}
+
 TEST(FileForm, RenamingTheDatabaseRenamesItsFields) {
     DesignerRig rig;
     rig.d.screen.WriteAt(1, 1, "Members", kNormalAttr);

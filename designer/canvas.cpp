@@ -34,7 +34,7 @@ void BlankRow(Screen& screen, int row) { screen.WriteAt(row, 1, std::string(kScr
 }  // namespace
 
 void Designer::TypeCharacter(std::uint8_t character) {
-    if (OnFieldMarker()) {
+    if (FieldUnderCursor() > 0) {
         Beep();
         return;
     }
@@ -45,8 +45,7 @@ void Designer::TypeCharacter(std::uint8_t character) {
 
 void Designer::Backspace() {
     StepLeft();
-    if (OnFieldMarker()) {
-        const int n = FieldAt(cursorRow(), cursorColumn());
+    if (const int n = FieldUnderCursor(); n > 0) {
         FieldDef& field = fieldTable.slot(n);
         if (cursorColumn() != field.column + field.length - 1) {
             Beep();
@@ -63,7 +62,7 @@ void Designer::DeleteChar() { TryDeleteChar(); }
 
 bool Designer::TryInsertChar() {
     const int row = cursorRow(), c0 = cursorColumn();
-    if (OnFieldMarker() && c0 != fieldTable.slot(FieldAt(row, c0)).column) {
+    if (const int n = FieldUnderCursor(); n > 0 && c0 != fieldTable.slot(n).column) {
         Beep();
         return false;
     }
@@ -101,10 +100,7 @@ bool Designer::TryDeleteChar() {
         Beep();
         return false;
     }
-    if (OnFieldMarker()) {
-        const int n = FieldAt(row, column);
-        if (--fieldTable.slot(n).length == 0) DeleteField(n);
-    }
+    if (const int n = FieldUnderCursor(); n > 0 && --fieldTable.slot(n).length == 0) DeleteField(n);
     for (int c = column + 1; c <= lockColumn; ++c) CopyCell(screen, row, c, c - 1);
     screen.WriteCell(row, lockColumn, ' ', blankAttribute);
     for (int k = 1; k <= fieldTable.fieldCount; ++k) {
@@ -230,7 +226,7 @@ bool Designer::ChooseSpecialChar() {
 }
 
 bool Designer::WriteSpecialChar() {
-    if (OnFieldMarker()) {
+    if (FieldUnderCursor() > 0) {
         Beep();
         return false;
     }

@@ -178,13 +178,10 @@ void Designer::DrawStatusLine() {
     const int row = cursorRow(), column = cursorColumn();
     screen.WriteAt(25, 1, "R:" + Number2(row) + " C:" + Number2(column) + " L:" + Number2(lockColumn),
                    kNormalAttr);
-    const bool onMarker = OnFieldMarker();
-    if (onMarker) {
-        if (int n = FieldAt(row, column); n > 0)
-            screen.WriteAt(25, 60, "F:" + Number2(n) + " L:" + Number2(fieldTable.slot(n).length), kNormalAttr);
-    } else {
+    if (const int n = FieldUnderCursor(); n > 0)
+        screen.WriteAt(25, 60, "F:" + Number2(n) + " L:" + Number2(fieldTable.slot(n).length), kNormalAttr);
+    else
         screen.WriteAt(25, 60, paintMode ? "PAINT ON " : "PAINT OFF", paintAttribute);
-    }
     screen.WriteAt(25, 70, "F1 = HELP", kNormalAttr);
     SetCursor(row, column);
 }

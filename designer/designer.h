@@ -123,6 +123,9 @@ public:
     int FieldAt(int row, int column) const;
     // True when the cell under the cursor holds the field marker.
     bool OnFieldMarker() const;
+    // The field whose marker is under the cursor, or 0. A marker cell of no field (a
+    // screen loaded without its field file) counts as an ordinary cell.
+    int FieldUnderCursor() const;
     // Removes field n from the table (later fields move down one number); the caller
     // clears the marker cells.
     void DeleteField(int n);

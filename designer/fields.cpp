@@ -17,6 +17,8 @@ bool Designer::OnFieldMarker() const {
     return screen.ReadCell(cursorRow(), cursorColumn()).character == kFieldMarker;
 }
 
+int Designer::FieldUnderCursor() const { return OnFieldMarker() ? FieldAt(cursorRow(), cursorColumn()) : 0; }
+
 void Designer::DeleteField(int n) {
     for (int k = n; k < fieldTable.fieldCount; ++k) fieldTable.slot(k) = fieldTable.slot(k + 1);
     ResetFieldDef(fieldTable.fieldCount);
@@ -54,7 +56,7 @@ void Designer::CreateOrExtendField() {
     const int row = cursorRow(), column = cursorColumn();
     const auto markerAt = [&](int c) { return screen.ReadCell(row, c).character == kFieldMarker; };
     bool writeMarker = true;
-    if (OnFieldMarker()) {
+    if (FieldUnderCursor() > 0) {
         Beep();
     } else {
         const int left = column > 1 && markerAt(column - 1) ? FieldAt(row, column - 1) : 0;

@@ -1,16 +1,8 @@
 #pragma once
 // The designer's stored screens of the edit loop and the canvas keys.
 #include "common/screen.h"
-#include "common/stored_screen.h"
 
 namespace qf {
-
-// The image of a stored screen's art, built on first use and kept for the run.
-template <const ScreenArt& art>
-const ScreenImage& StoredScreen() {
-    static const ScreenImage image = BuildScreenImage(art);
-    return image;
-}
 
 const ScreenImage& TitleScreen();
 const ScreenImage& HelpScreen();

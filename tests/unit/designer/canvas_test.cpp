@@ -397,6 +397,49 @@ INSTANTIATE_TEST_SUITE_P(
                       ChangedCase{"F9once", "{F9}", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct StrayMarkerCase {
+    const char* name;
+    CellPosition at;    // where the key is pressed; the stray marker is at (5, 10)
+    const char* keys;
+    const char* row5;   // columns 8 to 13 afterwards
+    int fields;         // fields afterwards
+};
+
+class StrayMarker : public DesignerTest, public ::testing::WithParamInterface<StrayMarkerCase> {};
+
+// A screen loaded without its field file may hold marker cells that belong to no field:
+// the editing keys treat such a cell as an ordinary one.
+TEST_P(StrayMarker, IsAnOrdinaryCell) {
+    const StrayMarkerCase& c = GetParam();
+    ScreenImage image;
+    for (int column = 1; column <= 80; ++column) image.character(5, column) = ' ';
+    const std::string before = "xy#zw.";
+    for (int i = 0; i < 6; ++i) image.character(5, 8 + i) = before[i] == '#' ? kFieldMarker : static_cast<std::uint8_t>(before[i]);
+    ASSERT_TRUE(SaveScreenFile("STRAY.SCR", image));
+    Keys("{F10}LSTRAY{Enter}");
+    ASSERT_EQ(At(5, 10).character, kFieldMarker);
+    ASSERT_EQ(FieldCount(), 0);
+    Goto(c.at.row, c.at.column);
+    Keys(c.keys);
+    std::string row5 = Text(5, 8, 13);
+    for (char& ch : row5)
+        if (ch == '\xFE') ch = '#';
+    EXPECT_EQ(row5, c.row5) << c.name;
+    ASSERT_EQ(FieldCount(), c.fields) << c.name;
+    if (c.fields > 0) {
+        EXPECT_EQ(CheckFieldInvariant(designer), "") << c.name;  // F5 made it a field
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Designer, StrayMarker,
+    ::testing::Values(StrayMarkerCase{"Backspace", {5, 11}, "{BS}", "xy zw.", 0},
+                      StrayMarkerCase{"Ins", {5, 10}, "{Ins}", "xy #zw", 0},
+                      StrayMarkerCase{"Del", {5, 10}, "{Del}", "xyzw. ", 0},
+                      StrayMarkerCase{"typing", {5, 10}, "q", "xyqzw.", 0},
+                      StrayMarkerCase{"F5", {5, 10}, "{F5}", "xy#zw.", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DesignerTest, SpecialCharacterScreenLayout) {
     const ScreenImage& chars = SpecialCharScreen();
     // Every choosable cell, by row: column and character code; all other cells of rows

@@ -62,6 +62,9 @@ void Designer::Clear() {
     // The ruler and a pending copy belonged to the design just cleared.
     rulerRow = 0;
     copySourceRow = 0;
+    // A new design has been loaded or saved under no name yet, so saving it over an
+    // existing screen asks first.
+    loadedName.clear();
     SetCursor(1, 1);
     paintAttribute = 7;
     DrawStatusLine();

@@ -104,7 +104,6 @@ void Designer::StartUp() {
     screen.CheckDisplay();
     screen.ShowScreen(TitleScreen());
     screenName = ReadParamsDesigner(params);
-    loadedName = screenName;
     WaitForKey(waitSeconds);
     Clear();
     screen.CaptureScreen(savedScreen);

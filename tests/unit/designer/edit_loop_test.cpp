@@ -257,7 +257,7 @@ TEST_F(TitleScreenTest, ReadsTheLastScreenName) {
     WriteParams(params, "ORDERS");
     designer.RunUntilScriptEnds();
     EXPECT_EQ(designer.screenName, "ORDERS");
-    EXPECT_EQ(designer.loadedName, designer.screenName);
+    EXPECT_EQ(designer.loadedName, "");  // offered for Save, but nothing was loaded
 }
 
 }  // namespace

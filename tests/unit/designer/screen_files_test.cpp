@@ -256,6 +256,49 @@ TEST(ScreenFiles, OverwriteIsAskedOnlyForANewName) {
     EXPECT_EQ(rig.d.loadedName, "OTHER");
 }
 
+// A new design saved under the name of an existing screen must not replace it unasked:
+// at start-up the last saved name is offered, and after Clear the loaded name stays.
+TEST(ScreenFiles, ANewDesignAsksBeforeReplacingAnExistingScreen) {
+    TempDirectory dir;
+    {
+        DesignerRig first;
+        PaintMemberScreen(first);
+        first.Run([&] { first.d.CommandSave(); }, "MEMBERS{Enter}");
+    }
+    const Bytes saved = FileBytes("MEMBERS.SCR");
+    ASSERT_EQ(saved.size(), 3840u);
+
+    struct Case {
+        const char* how;
+        std::function<void(DesignerRig&)> reach;
+    };
+    const Case cases[] = {
+        {"started afresh",
+         [](DesignerRig& rig) {
+             rig.console.addKeys("x");  // the title screen's key
+             rig.d.RunUntilScriptEnds();
+         }},
+        {"loaded, then cleared",
+         [](DesignerRig& rig) {
+             rig.Run([&] { rig.d.CommandLoad(); }, "MEMBERS{Enter}");
+             rig.d.Clear();
+         }},
+    };
+    for (const Case& c : cases) {
+        DesignerRig rig;
+        c.reach(rig);
+        ASSERT_EQ(rig.d.screenName, "MEMBERS") << c.how;
+        rig.d.screen.WriteAt(10, 1, "a new design", kNormalAttr);
+        rig.Then([&] {
+            EXPECT_EQ(rig.Message(), "Overwrite file?  N") << c.how;
+            return "{Enter}";
+        });
+        rig.Run([&] { rig.d.CommandSave(); }, "{Enter}");
+        EXPECT_FALSE(rig.scriptRanOut) << c.how;
+        EXPECT_EQ(FileBytes("MEMBERS.SCR"), saved) << c.how;
+    }
+}
+
 TEST(ScreenFiles, DeletedFieldsStayDeleted) {
     TempDirectory dir;
     DesignerRig rig;

@@ -203,7 +203,7 @@ bool Designer::ChooseSpecialChar() {
     Key key;
     for (;;) {
         key = screen.GetKey();
-        if (!key.extended && (key.character == 0x0D || key.character == 0x1B)) break;
+        if (key.isPlain(kEnterKey) || key.isPlain(kEscKey)) break;
         void (Designer::*step)() = nullptr;
         if (key.is(kUp)) step = &Designer::StepUp;
         else if (key.is(kDown)) step = &Designer::StepDown;
@@ -220,7 +220,7 @@ bool Designer::ChooseSpecialChar() {
     minRow = savedMinRow;
     maxRow = savedMaxRow;
     paintMode = savedPaintMode;
-    if (key.character == 0x1B) return false;
+    if (key.character == kEscKey) return false;
     specialChar = chosen;
     return true;
 }

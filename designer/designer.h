@@ -14,7 +14,7 @@ namespace qf {
 
 inline constexpr std::uint8_t kFieldMarker = 0xFE;
 inline constexpr std::uint8_t kErrorAttr = kNormalAttr | kBlinkBit;  // 8Fh
-inline constexpr int kTabStep = 10;
+inline constexpr int kTabStep = 10;  // columns Tab and Shift+Tab move
 
 struct CellPosition {
     int row = 1;
@@ -49,7 +49,6 @@ public:
 
     int minRow = 1;  // cursorRange: rows the cursor may occupy
     int maxRow = 24;
-    static constexpr int tabStep = kTabStep;
     int lockColumn = 80;
     bool paintMode = false;
     std::uint16_t paintAttribute = 7;
@@ -156,9 +155,9 @@ public:
     void CommandSave();
 
 private:
-    // Edit loop steps 3 and 4: the next key, the message of the last one cleared.
+    // Reads the next key into currentKey, clears the message the previous key left and
+    // reports a key the key table does not know.
     void ReadNextKey();
-    bool startedUp_ = false;
     // Paints (when paintMode is on) the cell the cursor is about to leave.
     void PaintCellLeft();
     // InsertChar and DeleteChar; false when refused.
@@ -166,6 +165,8 @@ private:
     bool TryDeleteChar();
     // Deletes every field of the row (table and marker cells), last number first.
     void DeleteFieldsOfRow(int row);
+
+    bool startedUp_ = false;  // RunUntilScriptEnds has run StartUp
 };
 
 }  // namespace qf

@@ -8,8 +8,6 @@
 
 namespace qf {
 
-inline constexpr std::uint8_t kEscChar = 0x1B;
-
 // The line editor places the cursor on its fields; the designer's cursor is the cell
 // being edited on the canvas. This puts it back when a form or dialogue ends.
 class KeepCursor {
@@ -62,7 +60,7 @@ inline bool PageStep(Designer& d, const Key& key, int& current, int last) {
 template <typename EditItem>
 void EditUntilEsc(const Designer& d, EditItem editItem) {
     do editItem();
-    while (d.currentKey.character != kEscChar);
+    while (d.currentKey.character != kEscKey);
 }
 
 inline bool IsBlank(const std::string& text) { return Trim(text).empty(); }

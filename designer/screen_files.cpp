@@ -58,7 +58,7 @@ bool EnterScreenName(Designer& d, std::string& fileName) {
     EditField(d.screen, 25, 36, name, 8, "UUUUUUUU", 1, d.currentKey);
     name = Trim(name);
     const Key& key = d.currentKey;
-    if (name.empty() || (name.size() == 2 && name[1] == ':') || key.extended || key.character == kEscChar) {
+    if (name.empty() || (name.size() == 2 && name[1] == ':') || key.extended || key.character == kEscKey) {
         d.ClearMessage();
         return false;
     }

@@ -7,7 +7,7 @@
 namespace qf {
 namespace {
 
-using test::DesignerRig;
+using testing::DesignerRig;
 
 // The cell where each item's input starts, item 1 first.
 constexpr DesignerRig::CellPos kItemCells[] = {

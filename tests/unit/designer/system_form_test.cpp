@@ -7,7 +7,7 @@
 namespace qf {
 namespace {
 
-using test::DesignerRig;
+using testing::DesignerRig;
 
 std::string Downs(int count) {
     std::string keys;

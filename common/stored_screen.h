@@ -25,4 +25,11 @@ struct ScreenArt {
 // 24 rows, a glyph has no CP437 byte, or an attribute letter is not in the legend.
 ScreenImage BuildScreenImage(const ScreenArt& art);
 
+// The image of a stored screen's art, built on first use and kept for the run.
+template <const ScreenArt& art>
+const ScreenImage& StoredScreen() {
+    static const ScreenImage image = BuildScreenImage(art);
+    return image;
+}
+
 }  // namespace qf

@@ -63,9 +63,6 @@ bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
 
 }  // namespace
 
-const ScreenImage& CompilerFrontScreen() {
-    static const ScreenImage image = BuildScreenImage(kFrontArt);
-    return image;
-}
+const ScreenImage& CompilerFrontScreen() { return StoredScreen<kFrontArt>(); }
 
 }  // namespace qf

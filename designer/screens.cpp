@@ -8,13 +8,6 @@ namespace qf {
 
 namespace {
 
-// The image of a stored screen's art, built on first use and kept for the run.
-template <const ScreenArt& art>
-const ScreenImage& StoredScreen() {
-    static const ScreenImage image = BuildScreenImage(art);
-    return image;
-}
-
 // Legend letters: b blue frame, y the program's name, e the blinking Enter key.
 const ScreenArt kTitleArt{
     R"(

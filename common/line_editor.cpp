@@ -55,11 +55,6 @@ std::string WidenPicture(const std::string& picture, int width) {
     return widened;
 }
 
-struct CellPosition {
-    int row;
-    int column;
-};
-
 // The screen cell of a field position (1-based), wrapping the way WriteAt does: past
 // column 80 to the next row, past row 25 to row 1.
 CellPosition FieldCell(int row, int column, int position) {

@@ -16,12 +16,6 @@ inline constexpr std::uint8_t kFieldMarker = 0xFE;
 inline constexpr std::uint8_t kErrorAttr = kNormalAttr | kBlinkBit;  // 8Fh
 inline constexpr int kTabStep = 10;  // columns Tab and Shift+Tab move
 
-struct CellPosition {
-    int row = 1;
-    int column = 1;
-    bool operator==(const CellPosition&) const = default;
-};
-
 class Designer {
 public:
     // The lifetime of `console` must exceed that of the Designer.

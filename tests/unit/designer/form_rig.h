@@ -70,9 +70,8 @@ struct DesignerRig {
 
     std::string Text(int row, int from, int to) const { return RowText(console.video(), row, from, to); }
     std::string Message() const { return Trim(Text(25, 16, 59)); }
-    struct CellPos { int row; int column; bool operator==(const CellPos&) const = default; };
     // Where the cursor waited when the script ran out, else where it is now.
-    CellPos Cursor() const {
+    CellPosition Cursor() const {
         if (scriptRanOut) return {console.endRow, console.endColumn};
         return {console.video().cursorRow, console.video().cursorColumn};
     }

@@ -95,7 +95,7 @@ TEST(ScreenFiles, LoadRestoresWhatSaveWrote) {
     EXPECT_EQ(EncodeSystem(loader.d.system), EncodeSystem(saver.d.system));
     EXPECT_FALSE(loader.d.changed);
     EXPECT_EQ(loader.d.loadedName, "MEMBERS");
-    EXPECT_EQ(loader.Cursor(), (DesignerRig::CellPos{7, 7}));
+    EXPECT_EQ(loader.Cursor(), (CellPosition{7, 7}));
 }
 
 TEST(ScreenFiles, LoadForgetsARulerShownOverTheOldDesign) {
@@ -215,7 +215,7 @@ TEST(ScreenFiles, ScreenNameDialogue) {
         bool accepted = false;
         rig.Then([&] {
             EXPECT_EQ(rig.Message(), "Enter screen name:");
-            EXPECT_EQ(rig.Cursor(), (DesignerRig::CellPos{25, 36}));
+            EXPECT_EQ(rig.Cursor(), (CellPosition{25, 36}));
             return c.typed;
         });
         rig.Run([&] { accepted = EnterScreenName(rig.d, fileName); }, "");
@@ -245,7 +245,7 @@ TEST(ScreenFiles, OverwriteIsAskedOnlyForANewName) {
 
     rig.Then([&] {
         EXPECT_EQ(rig.Message(), "Overwrite file?  N");
-        EXPECT_EQ(rig.Cursor(), (DesignerRig::CellPos{25, 33}));
+        EXPECT_EQ(rig.Cursor(), (CellPosition{25, 33}));
         return "{Enter}";
     });
     rig.Run([&] { rig.d.CommandSave(); }, "OTHER  {Enter}");
@@ -400,7 +400,7 @@ TEST(ScreenFiles, DirListsEightNamesALine) {
     });
     rig.Run([&] { rig.d.CommandDir(); }, "");
     EXPECT_EQ(rig.Text(5, 1, 6), "canvas");
-    EXPECT_EQ(rig.Cursor(), (DesignerRig::CellPos{5, 3}));
+    EXPECT_EQ(rig.Cursor(), (CellPosition{5, 3}));
 }
 
 TEST(ScreenFiles, DosRunsTheUsersShell) {

@@ -201,6 +201,14 @@ void EditNumber(Screen& screen, int row, int column, std::int16_t& number, int w
     number = ParseInteger(Trim(text)).value_or(0);
 }
 
+int NextItem(const Key& key, int item, int count) {
+    if (!key.extended || key.is(kDown)) ++item;
+    else if (key.is(kUp)) --item;
+    if (item < 1) return count;
+    if (item > count) return 1;
+    return item;
+}
+
 void DisplayField(Screen& screen, int row, int column, const std::string& text, int width) {
     screen.WriteAt(row, column, PadRight(text, std::clamp(width, 0, kMaxFieldWidth)), kNormalAttr);
 }

@@ -21,9 +21,7 @@ std::string FirstDatabaseName(const SystemDef& system) { return PadRight(system.
 void Designer::EditFieldDefinition() {
     const int n = FieldAt(cursorRow(), cursorColumn());
     if (n == 0) {
-        messageShown = true;
-        ShowMessage("Cursor must be on field", kErrorAttr);
-        Beep();
+        ShowError("Cursor must be on field");
         return;
     }
     const KeepCursor keep(*this);
@@ -186,7 +184,7 @@ void FieldForm::EditOrigin() {
     do {
         d_.ShowMessage("(F)ile, (D)isplay, (C)alc, 0-9", kNormalAttr);
         EditMember(d_, f.origin, 9, 24, 1, "U");
-        d_.ShowMessage(" ", kNormalAttr);
+        d_.ClearMessage();
     } while (std::string(kOrigins).find(f.origin.str()[0]) == std::string::npos);
 
     const char origin = f.origin[0];
@@ -205,7 +203,7 @@ void FieldForm::EditType() {
     d_.ShowMessage("(C)har, (N)umeric, (L)ogical, (D)ate", kNormalAttr);
     for (;;) {
         EditMember(d_, f.fieldType, 9, 37, 1, "U");
-        d_.ShowMessage(" ", kNormalAttr);
+        d_.ClearMessage();
         switch (f.fieldType[0]) {
             case 'C': return;
             case 'N':
@@ -263,7 +261,7 @@ bool FieldForm::ValidFileName(const std::string& name) {
 void FieldForm::EditFileName() {
     do EditMember(d_, field().fileName, 9, 62, 8, "UUUUUUUU");
     while (!ValidFileName(field().fileName));
-    d_.ShowMessage("", kNormalAttr);
+    d_.ClearMessage();
 }
 
 }  // namespace qf

@@ -159,6 +159,9 @@ private:
     bool TryDeleteChar();
     // Deletes every field of the row (table and marker cells), last number first.
     void DeleteFieldsOfRow(int row);
+    // PgDn (step +1) and PgUp (step -1): to the first cell of the field numbered next to
+    // the one under the cursor; beeps at the first and the last.
+    void GoToNeighbourField(int step);
 
     bool startedUp_ = false;  // RunUntilScriptEnds has run StartUp
 };

@@ -21,7 +21,7 @@ bool AskYes(Designer& d, int column) {
 // reported and the error tone sounds through the wait; Save goes on either way.
 void WriteDerivedFile(Designer& d, const std::string& prefix, const std::string& fileName, const Bytes& contents) {
     try {
-        ReplaceFile(fileName, contents, "write " + Trim(fileName));
+        ReplaceFile(fileName, contents, FileLocation("write", fileName));
     } catch (const RuntimeError& error) {
         if (error.number() == kPathNotFound)
             d.ShowMessage("Invalid Path " + Trim(prefix), kNormalAttr);

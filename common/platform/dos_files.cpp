@@ -398,6 +398,10 @@ std::string DosDisplayName(const std::string& dosName) {
     return display;
 }
 
+std::string FileLocation(const std::string& operation, const std::string& dosName) {
+    return operation + " " + DosDisplayName(dosName);
+}
+
 Device DeviceOf(const std::string& dosName) {
     if (TrimBlanks(dosName).empty()) return Device::Console;
     const std::string stem = DeviceStem(dosName);

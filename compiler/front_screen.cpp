@@ -6,6 +6,7 @@ namespace qf {
 
 namespace {
 
+// The frame in blue; legend letter g: the title and the hint in light green.
 const ScreenArt kFrontArt{
     R"(
 ╔══════════════════════════════════════════════════════════════════════════════╗
@@ -33,32 +34,28 @@ const ScreenArt kFrontArt{
 ║                                                                              ║
 ╚══════════════════════════════════════════════════════════════════════════════╝)",
     R"(
-bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
-b                              gggggggggggggg                                  b
-b                          ggggggggggggggggggggggg                             b
-bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
-b                                                                              b
-b                                                                              b
-b                                                                              b
-b                                                                              b
-b                                                                              b
-b                                                                              b
-b                                                                              b
-b                                                                              b
-b                                                                              b
-b                                                                              b
-b                                                                              b
-b                                                                              b
-b                                                                              b
-b                      gggggggggggggggggggggggggggggggg                        b
-b                                                                              b
-b                                                                              b
-b                                                                              b
-b                                                                              b
-b                                                                              b
-bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb)",
-    {{'b', 0x01}, {'g', 0x0A}},
+
+                               gggggggggggggg
+                           ggggggggggggggggggggggg
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+                       gggggggggggggggggggggggggggggggg
+)",
+    {{'g', 0x0A}},
     kNormalAttr,
+    0x01,
 };
 
 }  // namespace

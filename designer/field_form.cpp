@@ -155,10 +155,10 @@ void FieldForm::EditFieldNumber() {
 
 void FieldForm::EditSameAs() {
     EditNumber(d_.screen, 8, 40, sameAsBox_, 2, "999", d_.currentKey);
-    const int s = sameAsBox_;
-    if (s >= 1 && s <= d_.fieldTable.fieldCount && s != current_ &&
-        d_.fieldTable.slot(s).length == field().length) {
-        const FieldDef& from = d_.fieldTable.slot(s);
+    const int source = sameAsBox_;
+    if (source >= 1 && source <= d_.fieldTable.fieldCount && source != current_ &&
+        d_.fieldTable.slot(source).length == field().length) {
+        const FieldDef& from = d_.fieldTable.slot(source);
         FieldDef& to = field();
         to.origin = from.origin;
         to.fieldType = from.fieldType;
@@ -172,7 +172,7 @@ void FieldForm::EditSameAs() {
         to.initialValue = from.initialValue;
         to.calculation = from.calculation;
         ShowFieldDefinition();
-    } else if (s != current_) {
+    } else if (source != current_) {
         d_.Beep();
     }
     sameAsBox_ = static_cast<std::int16_t>(current_);

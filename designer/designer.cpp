@@ -118,8 +118,7 @@ void Designer::EditLoop() {
         ProcessKey(currentKey);
         if (keyProcessed) keyProcessed(currentKey);
         if (quitRequested) {
-            screen.WriteAt(25, 1, std::string(kScreenColumns, ' '), kNormalAttr);
-            screen.ClearScreen();
+            screen.ClearScreen();  // also the status line the last key redrew
             return;
         }
         ReadNextKey();

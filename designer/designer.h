@@ -41,7 +41,7 @@ public:
     SystemDef system;
     FieldTable fieldTable;
 
-    int minRow = 1;  // cursorRange: rows the cursor may occupy
+    int minRow = 1;  // the rows the cursor moves in (the special characters narrow them)
     int maxRow = 24;
     int lockColumn = 80;
     bool paintMode = false;
@@ -79,8 +79,8 @@ public:
     void ShowError(const std::string& text);
     void ClearMessage() { ShowMessage(" ", kNormalAttr); }
     void DrawStatusLine();
-    // Waits whole seconds until a key is typed (and discards it) or `seconds` have passed;
-    // stores the seconds counted back into `seconds`.
+    // Waits until a key is typed (and discards it) or `seconds` have passed; leaves in
+    // `seconds` the whole seconds waited, a second begun counting as waited.
     void WaitForKey(int& seconds);
     void Beep() { screen.Beep(); }
 

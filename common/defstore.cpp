@@ -149,11 +149,6 @@ std::string DefinitionFile(const std::string& prefix, const char* extension) {
     return prefix.substr(0, 80) + extension;
 }
 
-// Where a fatal I/O error happened, as its report names it: "write SCREENS\ORDERS.SPM".
-std::string Location(const char* operation, const std::string& fileName) {
-    return std::string(operation) + " " + DosDisplayName(fileName);
-}
-
 // What the programs other than the designer take for a path when QF.PRM is missing.
 std::string ParamFallbackPath() { return "\\" + std::string(31, ' '); }
 
@@ -180,7 +175,7 @@ std::string ReadParamsDesigner(ParamRecord& params) {
 }
 
 std::string ReadParams(ParamRecord& params) {
-    const std::string location = Location("read", kParamFile);
+    const std::string location = FileLocation("read", kParamFile);
     const auto bytes = ReadOpenedFileBytes(kParamFile, location);
     if (!bytes) {
         const std::string fallback = ParamFallbackPath();
@@ -202,7 +197,7 @@ void UseParamDefaultsAsCurrentDirectory(ParamRecord& params) {
 
 void WriteParams(ParamRecord& params, const std::string& name) {
     params.lastScreen = name;
-    ReplaceFile(kParamFile, EncodeParams(params), Location("write", kParamFile));
+    ReplaceFile(kParamFile, EncodeParams(params), FileLocation("write", kParamFile));
 }
 
 void ReadSystem(SystemDef& system, const std::string& prefix) {
@@ -214,13 +209,13 @@ void ReadSystem(SystemDef& system, const std::string& prefix) {
 
 void WriteSystem(const SystemDef& system, const std::string& prefix) {
     const std::string fileName = DefinitionFile(prefix, ".SPM");
-    ReplaceFile(fileName, EncodeSystem(system), Location("write", fileName));
+    ReplaceFile(fileName, EncodeSystem(system), FileLocation("write", fileName));
 }
 
 void ReadFields(FieldTable& table, const std::string& prefix, int maxFields) {
     table.fieldCount = 0;
     const std::string fileName = DefinitionFile(prefix, ".FLD");
-    const auto bytes = ReadOpenedFileBytes(fileName, Location("read", fileName));
+    const auto bytes = ReadOpenedFileBytes(fileName, FileLocation("read", fileName));
     if (!bytes) return;
     const int whole = static_cast<int>(bytes->size() / FieldDef::kSize);
     const int count = std::min({whole, maxFields, kMaxFields});
@@ -246,7 +241,7 @@ void WriteFields(const FieldTable& table, const std::string& prefix) {
         const RecordBytes record = EncodeField(table.slot(n));
         contents.insert(contents.end(), record.begin(), record.end());
     }
-    ReplaceFile(fileName, contents, Location("write", fileName));
+    ReplaceFile(fileName, contents, FileLocation("write", fileName));
 }
 
 }  // namespace qf

@@ -33,10 +33,12 @@ private:
     std::string text_;
 };
 
-inline constexpr int kMaxFields = 64;
-inline constexpr int kFileSlotsStored = 8;
-inline constexpr int kModuleFlagCount = 20;
+inline constexpr int kMaxFields = 64;        // FieldTable slots
+inline constexpr int kFileSlotsStored = 8;   // FileDef slots an N.SPM holds
+inline constexpr int kModuleFlagCount = 20;  // Y/N module flags an N.SPM holds
 
+// QF.PRM: the screen saved last and the screen, output and program paths, each a
+// prefix that file names are appended to.
 struct ParamRecord {
     static constexpr std::size_t kSize = 108;
     CountedString<8> lastScreen;
@@ -46,6 +48,7 @@ struct ParamRecord {
     bool operator==(const ParamRecord&) const = default;
 };
 
+// One database of a system: its file and index names and the words for a file and a record.
 struct FileDef {
     static constexpr std::size_t kSize = 65;
     CountedString<8> databaseName;
@@ -55,6 +58,7 @@ struct FileDef {
     bool operator==(const FileDef&) const = default;
 };
 
+// N.SPM: the system's names and description, its module flags and its databases.
 struct SystemDef {
     static constexpr std::size_t kSize = 753;
     CountedString<8> systemName;
@@ -70,6 +74,8 @@ struct SystemDef {
     bool operator==(const SystemDef&) const = default;
 };
 
+// One record of N.FLD: a field's definition and its place on the screen (row, column
+// and length in cells; 0 for a free slot).
 struct FieldDef {
     static constexpr std::size_t kSize = 409;
     CountedString<7> fieldName;
@@ -90,6 +96,7 @@ struct FieldDef {
     bool operator==(const FieldDef&) const = default;
 };
 
+// The fields of a design: slots 1 to fieldCount are in use, in field-number order.
 struct FieldTable {
     std::array<FieldDef, kMaxFields> fields;  // slots 1-64 are fields[0..63]
     int fieldCount = 0;
@@ -104,9 +111,10 @@ struct FieldTable {
 
 // Limits set once at start by every program.
 struct Limits {
-    int maxFields = 0;
-    int fileSlots = 0;
+    int maxFields = 0;  // fields a design may have
+    int fileSlots = 0;  // FileDef slots the forms offer
 };
+// 64 fields and one file slot.
 void SetLimits(Limits& limits);
 
 // The system form's 18 module labels in their order on the form, and the module flag
@@ -141,6 +149,7 @@ void WriteParams(ParamRecord& params, const std::string& name);
 
 // prefix + ".SPM"; a missing file leaves the record unchanged, a short one is ignored.
 void ReadSystem(SystemDef& system, const std::string& prefix);
+// Replaces prefix + ".SPM" with the record.
 void WriteSystem(const SystemDef& system, const std::string& prefix);
 // prefix + ".FLD": sets fieldCount (at most maxFields whole records) and the key data.
 void ReadFields(FieldTable& table, const std::string& prefix, int maxFields = kMaxFields);

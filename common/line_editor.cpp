@@ -55,11 +55,6 @@ std::string WidenPicture(const std::string& picture, int width) {
     return widened;
 }
 
-struct CellPosition {
-    int row;
-    int column;
-};
-
 // The screen cell of a field position (1-based), wrapping the way WriteAt does: past
 // column 80 to the next row, past row 25 to row 1.
 CellPosition FieldCell(int row, int column, int position) {
@@ -204,6 +199,14 @@ void EditNumber(Screen& screen, int row, int column, std::int16_t& number, int w
     std::string text(1, *stored);
     EditField(screen, row, column, text, width, picture, 2, key);
     number = ParseInteger(Trim(text)).value_or(0);
+}
+
+int NextItem(const Key& key, int item, int count) {
+    if (!key.extended || key.is(kDown)) ++item;
+    else if (key.is(kUp)) --item;
+    if (item < 1) return count;
+    if (item > count) return 1;
+    return item;
 }
 
 void DisplayField(Screen& screen, int row, int column, const std::string& text, int width) {

@@ -18,6 +18,11 @@ void EditField(Screen& screen, int row, int column, std::string& value, int widt
 void EditNumber(Screen& screen, int row, int column, std::int16_t& number, int width,
                 const std::string& picture, Key& key);
 
+// The item a form goes to from `item` (1 to count) after the key that ended its edit: Up
+// the one before, Down and plain keys (Enter, Tab, Esc, a typed character) the next, any
+// other extended key the same one; wrapping at both ends.
+int NextItem(const Key& key, int item, int count);
+
 // Writes the first `width` characters of text (blank-padded if shorter) in 0Fh.
 void DisplayField(Screen& screen, int row, int column, const std::string& text, int width);
 // Writes the number right-aligned in width cells (its first width characters).

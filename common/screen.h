@@ -45,13 +45,16 @@ public:
         std::uint8_t character;
         std::uint16_t attribute;
     };
+    // One cell (row 1-25, column 1-80); off the screen a read is blank and a write lost.
     CellValue ReadCell(int row, int column) const;
     void WriteCell(int row, int column, std::uint8_t character, std::uint16_t attribute);
+    // Changes only the cell's attribute.
     void WriteAttr(int row, int column, std::uint16_t attribute);
     // Writes up to 80 characters from the cell on, wrapping after column 80 and from
     // row 25 to row 1; the cursor is left where it was.
     void WriteAt(int row, int column, const std::string& text, std::uint16_t attribute);
 
+    // Rows 1-24 into the image, and back onto the screen.
     void CaptureScreen(ScreenImage& image) const;
     void ShowScreen(const ScreenImage& image);           // by reference (stored screens)
     void ShowScreenCopy(ScreenImage image) { ShowScreen(image); }  // the copying form
@@ -59,7 +62,7 @@ public:
     // The next key as a key triple, waiting until one is typed.
     Key GetKey();
 
-    // The program's cursor (1-based); GotoXY also shows the hardware cursor there.
+    // The program's cursor (1-based); the terminal shows its cursor there.
     int cursorRow() const { return console_.video().cursorRow; }
     int cursorColumn() const { return console_.video().cursorColumn; }
     void SetCursor(int row, int column);
@@ -68,7 +71,8 @@ public:
     // up at the bottom. ConsoleLine adds the line end.
     void ConsoleWrite(const std::string& text, std::uint8_t attribute = kNormalAttr);
     void ConsoleLine(const std::string& text, std::uint8_t attribute = kNormalAttr);
-    // Blanks all 25 rows (attribute 07h) and puts the cursor at row 1, column 1.
+    // Blanks all 25 rows in the attribute (07h unless given) and puts the cursor at row 1,
+    // column 1.
     void ClearScreen(std::uint8_t attribute = 0x07);
     // Line input at the cursor: echoes, Backspace edits, Enter ends. At most maxLength
     // characters are kept.

@@ -38,8 +38,12 @@ ScreenImage BuildScreenImage(const ScreenArt& art) {
         const std::string bytes = Utf8ToCp437(textRows[r]);
         if (bytes.size() > static_cast<std::size_t>(kScreenColumns))
             throw std::invalid_argument("stored screen row " + std::to_string(r + 1) + " is wider than 80");
-        for (std::size_t c = 0; c < bytes.size(); ++c)
-            image.character(static_cast<int>(r) + 1, static_cast<int>(c) + 1) = static_cast<std::uint8_t>(bytes[c]);
+        for (std::size_t c = 0; c < bytes.size(); ++c) {
+            const int row = static_cast<int>(r) + 1, column = static_cast<int>(c) + 1;
+            const auto character = static_cast<std::uint8_t>(bytes[c]);
+            image.character(row, column) = character;
+            if (art.frameAttribute && IsLineDrawing(character)) image.attribute(row, column) = *art.frameAttribute;
+        }
     }
     const auto attrRows = SplitRows(art.attributes);
     for (std::size_t r = 0; r < attrRows.size(); ++r) {

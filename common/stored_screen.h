@@ -4,6 +4,7 @@
 // in a legend. Built into a ScreenImage once.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "common/screen.h"
@@ -19,10 +20,23 @@ struct ScreenArt {
     const char* attributes;
     std::map<char, std::uint8_t> legend;
     std::uint8_t defaultAttribute = kNormalAttr;
+    // When set, every line-drawing glyph of the text takes this attribute; letters of
+    // the attribute rows still go over it.
+    std::optional<std::uint8_t> frameAttribute = std::nullopt;
 };
+
+// The single and double line-drawing characters, B3h-DAh.
+inline bool IsLineDrawing(std::uint8_t character) { return character >= 0xB3 && character <= 0xDA; }
 
 // Throws std::invalid_argument when a row is longer than 80 cells, there are more than
 // 24 rows, a glyph has no CP437 byte, or an attribute letter is not in the legend.
 ScreenImage BuildScreenImage(const ScreenArt& art);
+
+// The image of a stored screen's art, built on first use and kept for the run.
+template <const ScreenArt& art>
+const ScreenImage& StoredScreen() {
+    static const ScreenImage image = BuildScreenImage(art);
+    return image;
+}
 
 }  // namespace qf

@@ -16,6 +16,7 @@ std::string Trim(const std::string& text);
 std::string PadLeft(const std::string& text, int width);
 // Blank-pads or cuts to exactly width characters.
 std::string PadRight(const std::string& text, int width);
+// The text with its letters upper-cased, byte by byte.
 std::string ToUpper(std::string text);
 // "C": the host has one drive, shown as C.
 std::string CurrentDrive();

@@ -1,9 +1,9 @@
 #include "compiler/batch.h"
 
-#include <ctime>
 #include <optional>
 
 #include "common/defstore.h"
+#include "common/platform/console.h"
 #include "common/platform/dos_files.h"
 #include "common/platform/runtime_error.h"
 #include "common/text_util.h"
@@ -85,13 +85,6 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Ba
     return std::nullopt;
 }
 
-std::tm Today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm today{};
-    localtime_r(&now, &today);
-    return today;
-}
-
 }  // namespace
 
 int RunCompilerBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -118,7 +111,7 @@ int RunCompilerBatch(const std::vector<std::string>& args, std::ostream& out, st
             return kFailed;
         }
         LoadDefinition(c, limits.maxFields);
-        const GenerationResult result = GenerateSystem(c, Today());
+        const GenerationResult result = GenerateSystem(c, HostLocalTime());
         if (result.end != GenerationEnd::Completed) return kFailed;
         out << TotalLine(result.totalLines) << "\n";
         return 0;

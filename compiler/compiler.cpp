@@ -54,11 +54,7 @@ bool Compiler::RunFrontScreen() {
         EditEntry(entry, key);
         if (key.is(kF1)) return true;
         if (key.is(kF10)) return false;
-        if (!key.extended || key.is(kDown))
-            entry = (entry + 1) % count;
-        else if (key.is(kUp))
-            entry = (entry + count - 1) % count;
-        // Any other special key stays on the entry.
+        entry = NextItem(key, entry + 1, count) - 1;  // entries count from 0
     }
 }
 

@@ -105,7 +105,7 @@ void BuildDatabase(Compilation& c, const std::tm& today) {
         // A memo file that cannot be written does not stop the compilation.
         TryReplaceFile(c.params.outputPath.str() + memoFile, EmptyMemoFile());
     }
-    ReplaceFile(databasePath, EncodeDatabaseFile(columns, today, c.hasMemo), "write " + DosDisplayName(databasePath));
+    ReplaceFile(databasePath, EncodeDatabaseFile(columns, today, c.hasMemo), FileLocation("write", databasePath));
 }
 
 }  // namespace qf

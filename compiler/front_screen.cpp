@@ -6,6 +6,7 @@ namespace qf {
 
 namespace {
 
+// The frame in blue; legend letter g: the title and the hint in light green.
 const ScreenArt kFrontArt{
     R"(
 ╔══════════════════════════════════════════════════════════════════════════════╗
@@ -33,39 +34,32 @@ const ScreenArt kFrontArt{
 ║                                                                              ║
 ╚══════════════════════════════════════════════════════════════════════════════╝)",
     R"(
-bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
-b                              gggggggggggggg                                  b
-b                          ggggggggggggggggggggggg                             b
-bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
-b                                                                              b
-b                                                                              b
-b                                                                              b
-b                                                                              b
-b                                                                              b
-b                                                                              b
-b                                                                              b
-b                                                                              b
-b                                                                              b
-b                                                                              b
-b                                                                              b
-b                                                                              b
-b                                                                              b
-b                      gggggggggggggggggggggggggggggggg                        b
-b                                                                              b
-b                                                                              b
-b                                                                              b
-b                                                                              b
-b                                                                              b
-bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb)",
-    {{'b', 0x01}, {'g', 0x0A}},
+
+                               gggggggggggggg
+                           ggggggggggggggggggggggg
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+                       gggggggggggggggggggggggggggggggg
+)",
+    {{'g', 0x0A}},
     kNormalAttr,
+    0x01,
 };
 
 }  // namespace
 
-const ScreenImage& CompilerFrontScreen() {
-    static const ScreenImage image = BuildScreenImage(kFrontArt);
-    return image;
-}
+const ScreenImage& CompilerFrontScreen() { return StoredScreen<kFrontArt>(); }
 
 }  // namespace qf

@@ -106,7 +106,7 @@ ProgramWriter::ProgramWriter(const Compilation& compilation) : compilation_(comp
 ProgramWriter::~ProgramWriter() = default;
 
 void ProgramWriter::Create(const std::string& dosName) {
-    Attach(OpenTextOutput(dosName, "write " + DosDisplayName(dosName)));
+    Attach(OpenTextOutput(dosName, FileLocation("write", dosName)));
 }
 
 void ProgramWriter::Attach(std::unique_ptr<TextOutput> output) {

@@ -61,8 +61,8 @@ void Designer::InsertChar() { TryInsertChar(); }
 void Designer::DeleteChar() { TryDeleteChar(); }
 
 bool Designer::TryInsertChar() {
-    const int row = cursorRow(), c0 = cursorColumn();
-    if (const int n = FieldUnderCursor(); n > 0 && c0 != fieldTable.slot(n).column) {
+    const int row = cursorRow(), start = cursorColumn();
+    if (const int n = FieldUnderCursor(); n > 0 && start != fieldTable.slot(n).column) {
         Beep();
         return false;
     }
@@ -70,18 +70,18 @@ bool Designer::TryInsertChar() {
         Beep();
         return false;
     }
-    if (c0 >= lockColumn) return true;
+    if (start >= lockColumn) return true;
     // A field pushed onto lockColumn would touch a field starting right after it.
     if (IsMarker(screen, row, lockColumn - 1) && lockColumn < kScreenColumns &&
         IsMarker(screen, row, lockColumn + 1)) {
         Beep();
         return false;
     }
-    for (int column = lockColumn; column > c0; --column) CopyCell(screen, row, column - 1, column);
-    screen.WriteCell(row, c0, ' ', blankAttribute);
+    for (int column = lockColumn; column > start; --column) CopyCell(screen, row, column - 1, column);
+    screen.WriteCell(row, start, ' ', blankAttribute);
     for (int k = 1; k <= fieldTable.fieldCount; ++k) {
         FieldDef& field = fieldTable.slot(k);
-        if (field.row == row && field.column >= c0 && field.column < lockColumn) ++field.column;
+        if (field.row == row && field.column >= start && field.column < lockColumn) ++field.column;
     }
     changed = true;
     return true;
@@ -203,7 +203,7 @@ bool Designer::ChooseSpecialChar() {
     Key key;
     for (;;) {
         key = screen.GetKey();
-        if (!key.extended && (key.character == 0x0D || key.character == 0x1B)) break;
+        if (key.isPlain(kEnterKey) || key.isPlain(kEscKey)) break;
         void (Designer::*step)() = nullptr;
         if (key.is(kUp)) step = &Designer::StepUp;
         else if (key.is(kDown)) step = &Designer::StepDown;
@@ -220,7 +220,7 @@ bool Designer::ChooseSpecialChar() {
     minRow = savedMinRow;
     maxRow = savedMaxRow;
     paintMode = savedPaintMode;
-    if (key.character == 0x1B) return false;
+    if (key.character == kEscKey) return false;
     specialChar = chosen;
     return true;
 }

@@ -5,6 +5,7 @@
 #include "common/field_slots.h"
 #include "common/line_editor.h"
 #include "designer/designer.h"
+#include "designer/form_input.h"
 
 namespace qf {
 
@@ -43,14 +44,13 @@ void Designer::CommandMenu() {
 
 bool Designer::ConfirmDiscard() {
     if (!changed) return true;
-    const CellPosition canvasCursor{cursorRow(), cursorColumn()};
+    const KeepCursor keep(*this);
     ShowMessage("Changes have been made, continue? (Y/N)", kNormalAttr);
     Beep();
     std::string answer = "N";
     Key key;
     EditField(screen, 25, kMenuCursorColumn, answer, 1, "U", 1, key);
     ClearMessage();
-    SetCursor(canvasCursor.row, canvasCursor.column);
     return answer == "Y";
 }
 

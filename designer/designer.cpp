@@ -9,11 +9,10 @@ namespace qf {
 
 namespace {
 
-constexpr std::uint8_t kBackspace = 0x08, kTab = 0x09, kEnter = 0x0D, kCtrlC = 0x03, kCtrlR = 0x12,
-                       kEsc = 0x1B;
+constexpr std::uint8_t kCtrlC = 0x03, kCtrlR = 0x12;
 
-void TabRight(Designer& d) { for (int i = 0; i < Designer::tabStep; ++i) d.StepRight(); }
-void TabLeft(Designer& d) { for (int i = 0; i < Designer::tabStep; ++i) d.StepLeft(); }
+void TabRight(Designer& d) { for (int i = 0; i < kTabStep; ++i) d.StepRight(); }
+void TabLeft(Designer& d) { for (int i = 0; i < kTabStep; ++i) d.StepLeft(); }
 
 using KeyAction = void (*)(Designer&, std::uint8_t code);
 
@@ -60,12 +59,12 @@ struct PlainBinding {
 // The edit loop's key map for plain keys other than the printable ones, by character;
 // any other control character is an invalid key.
 const PlainBinding kPlainKeys[] = {
-    {kBackspace, [](Designer& d) { d.Backspace(); }},
-    {kTab, [](Designer& d) { TabRight(d); }},
-    {kEnter, [](Designer& d) { d.SetCursor(d.cursorRow(), 1); d.StepDown(); }},
+    {kBackspaceKey, [](Designer& d) { d.Backspace(); }},
+    {kTabKey, [](Designer& d) { TabRight(d); }},
+    {kEnterKey, [](Designer& d) { d.SetCursor(d.cursorRow(), 1); d.StepDown(); }},
     {kCtrlC, [](Designer& d) { d.CentreLine(); }},
     {kCtrlR, [](Designer& d) { d.ToggleRuler(); }},
-    {kEsc, [](Designer&) {}},
+    {kEscKey, [](Designer&) {}},
 };
 
 std::string Number2(int n) { return PadLeft(IntToStr(static_cast<std::int16_t>(n)), 2); }
@@ -119,8 +118,7 @@ void Designer::EditLoop() {
         ProcessKey(currentKey);
         if (keyProcessed) keyProcessed(currentKey);
         if (quitRequested) {
-            screen.WriteAt(25, 1, std::string(kScreenColumns, ' '), kNormalAttr);
-            screen.ClearScreen();
+            screen.ClearScreen();  // also the status line the last key redrew
             return;
         }
         ReadNextKey();

@@ -14,13 +14,7 @@ namespace qf {
 
 inline constexpr std::uint8_t kFieldMarker = 0xFE;
 inline constexpr std::uint8_t kErrorAttr = kNormalAttr | kBlinkBit;  // 8Fh
-inline constexpr int kTabStep = 10;
-
-struct CellPosition {
-    int row = 1;
-    int column = 1;
-    bool operator==(const CellPosition&) const = default;
-};
+inline constexpr int kTabStep = 10;  // columns Tab and Shift+Tab move
 
 class Designer {
 public:
@@ -47,9 +41,8 @@ public:
     SystemDef system;
     FieldTable fieldTable;
 
-    int minRow = 1;  // cursorRange: rows the cursor may occupy
+    int minRow = 1;  // the rows the cursor moves in (the special characters narrow them)
     int maxRow = 24;
-    static constexpr int tabStep = kTabStep;
     int lockColumn = 80;
     bool paintMode = false;
     std::uint16_t paintAttribute = 7;
@@ -86,8 +79,8 @@ public:
     void ShowError(const std::string& text);
     void ClearMessage() { ShowMessage(" ", kNormalAttr); }
     void DrawStatusLine();
-    // Waits whole seconds until a key is typed (and discards it) or `seconds` have passed;
-    // stores the seconds counted back into `seconds`.
+    // Waits until a key is typed (and discards it) or `seconds` have passed; leaves in
+    // `seconds` the whole seconds waited, a second begun counting as waited.
     void WaitForKey(int& seconds);
     void Beep() { screen.Beep(); }
 
@@ -156,9 +149,9 @@ public:
     void CommandSave();
 
 private:
-    // Edit loop steps 3 and 4: the next key, the message of the last one cleared.
+    // Reads the next key into currentKey, clears the message the previous key left and
+    // reports a key the key table does not know.
     void ReadNextKey();
-    bool startedUp_ = false;
     // Paints (when paintMode is on) the cell the cursor is about to leave.
     void PaintCellLeft();
     // InsertChar and DeleteChar; false when refused.
@@ -166,6 +159,11 @@ private:
     bool TryDeleteChar();
     // Deletes every field of the row (table and marker cells), last number first.
     void DeleteFieldsOfRow(int row);
+    // PgDn (step +1) and PgUp (step -1): to the first cell of the field numbered next to
+    // the one under the cursor; beeps at the first and the last.
+    void GoToNeighbourField(int step);
+
+    bool startedUp_ = false;  // RunUntilScriptEnds has run StartUp
 };
 
 }  // namespace qf

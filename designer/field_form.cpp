@@ -21,9 +21,7 @@ std::string FirstDatabaseName(const SystemDef& system) { return PadRight(system.
 void Designer::EditFieldDefinition() {
     const int n = FieldAt(cursorRow(), cursorColumn());
     if (n == 0) {
-        messageShown = true;
-        ShowMessage("Cursor must be on field", kErrorAttr);
-        Beep();
+        ShowError("Cursor must be on field");
         return;
     }
     const KeepCursor keep(*this);
@@ -157,10 +155,10 @@ void FieldForm::EditFieldNumber() {
 
 void FieldForm::EditSameAs() {
     EditNumber(d_.screen, 8, 40, sameAsBox_, 2, "999", d_.currentKey);
-    const int s = sameAsBox_;
-    if (s >= 1 && s <= d_.fieldTable.fieldCount && s != current_ &&
-        d_.fieldTable.slot(s).length == field().length) {
-        const FieldDef& from = d_.fieldTable.slot(s);
+    const int source = sameAsBox_;
+    if (source >= 1 && source <= d_.fieldTable.fieldCount && source != current_ &&
+        d_.fieldTable.slot(source).length == field().length) {
+        const FieldDef& from = d_.fieldTable.slot(source);
         FieldDef& to = field();
         to.origin = from.origin;
         to.fieldType = from.fieldType;
@@ -174,7 +172,7 @@ void FieldForm::EditSameAs() {
         to.initialValue = from.initialValue;
         to.calculation = from.calculation;
         ShowFieldDefinition();
-    } else if (s != current_) {
+    } else if (source != current_) {
         d_.Beep();
     }
     sameAsBox_ = static_cast<std::int16_t>(current_);
@@ -186,7 +184,7 @@ void FieldForm::EditOrigin() {
     do {
         d_.ShowMessage("(F)ile, (D)isplay, (C)alc, 0-9", kNormalAttr);
         EditMember(d_, f.origin, 9, 24, 1, "U");
-        d_.ShowMessage(" ", kNormalAttr);
+        d_.ClearMessage();
     } while (std::string(kOrigins).find(f.origin.str()[0]) == std::string::npos);
 
     const char origin = f.origin[0];
@@ -205,7 +203,7 @@ void FieldForm::EditType() {
     d_.ShowMessage("(C)har, (N)umeric, (L)ogical, (D)ate", kNormalAttr);
     for (;;) {
         EditMember(d_, f.fieldType, 9, 37, 1, "U");
-        d_.ShowMessage(" ", kNormalAttr);
+        d_.ClearMessage();
         switch (f.fieldType[0]) {
             case 'C': return;
             case 'N':
@@ -263,7 +261,7 @@ bool FieldForm::ValidFileName(const std::string& name) {
 void FieldForm::EditFileName() {
     do EditMember(d_, field().fileName, 9, 62, 8, "UUUUUUUU");
     while (!ValidFileName(field().fileName));
-    d_.ShowMessage("", kNormalAttr);
+    d_.ClearMessage();
 }
 
 }  // namespace qf

@@ -84,30 +84,21 @@ void Designer::CreateOrExtendField() {
     DrawStatusLine();
 }
 
-void Designer::NextField() {
-    const int n = FieldAt(cursorRow(), cursorColumn());
-    if (n == 0) {
-        ShowError("Cursor must be on field");
-        return;
-    }
-    if (n == fieldTable.fieldCount) {
-        Beep();
-        return;
-    }
-    SetCursor(fieldTable.slot(n + 1).row, fieldTable.slot(n + 1).column);
-}
+void Designer::NextField() { GoToNeighbourField(+1); }
+void Designer::PreviousField() { GoToNeighbourField(-1); }
 
-void Designer::PreviousField() {
+void Designer::GoToNeighbourField(int step) {
     const int n = FieldAt(cursorRow(), cursorColumn());
     if (n == 0) {
         ShowError("Cursor must be on field");
         return;
     }
-    if (n == 1) {
+    const int neighbour = n + step;
+    if (neighbour < 1 || neighbour > fieldTable.fieldCount) {
         Beep();
         return;
     }
-    SetCursor(fieldTable.slot(n - 1).row, fieldTable.slot(n - 1).column);
+    SetCursor(fieldTable.slot(neighbour).row, fieldTable.slot(neighbour).column);
 }
 
 }  // namespace qf

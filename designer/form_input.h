@@ -8,8 +8,6 @@
 
 namespace qf {
 
-inline constexpr std::uint8_t kEscChar = 0x1B;
-
 // The line editor places the cursor on its fields; the designer's cursor is the cell
 // being edited on the canvas. This puts it back when a form or dialogue ends.
 class KeepCursor {
@@ -35,17 +33,6 @@ void EditMember(Designer& d, CountedString<N>& member, int row, int column, int 
     member = PadRight(value, width);
 }
 
-// The item a form goes to from `item` (1 to count) after the key that ended it: Up the
-// one before, Down and plain keys (Enter, Tab, Esc, a typed character) the next, any other
-// extended key the same one; wrapping at both ends.
-inline int NextItem(const Key& key, int item, int count) {
-    if (!key.extended || key.is(kDown)) ++item;
-    else if (key.is(kUp)) --item;
-    if (item < 1) return count;
-    if (item > count) return 1;
-    return item;
-}
-
 // PgUp and PgDn page `current` between 1 and last, beeping at the ends. False for any
 // other key.
 inline bool PageStep(Designer& d, const Key& key, int& current, int last) {
@@ -62,7 +49,7 @@ inline bool PageStep(Designer& d, const Key& key, int& current, int last) {
 template <typename EditItem>
 void EditUntilEsc(const Designer& d, EditItem editItem) {
     do editItem();
-    while (d.currentKey.character != kEscChar);
+    while (d.currentKey.character != kEscKey);
 }
 
 inline bool IsBlank(const std::string& text) { return Trim(text).empty(); }

@@ -9,22 +9,20 @@ namespace {
 constexpr std::uint8_t kFrameAttr = 0x01;  // blue
 constexpr std::uint8_t kLabelAttr = 0x0E;  // yellow
 
-bool IsFrame(std::uint8_t character) { return character >= 0xB3 && character <= 0xDA; }
-bool IsLabel(std::uint8_t character) { return character != ' ' && !IsFrame(character); }
+bool IsLabel(std::uint8_t character) { return character != ' ' && !IsLineDrawing(character); }
 
 // The colours of a form follow from its text: frame lines in blue, labels (their words
 // and the single blanks between them) in yellow, every other cell, and the values
 // written into it, in 0Fh.
 ScreenImage BuildForm(const char* text) {
-    ScreenImage form = BuildScreenImage({text, nullptr, {}});
+    ScreenImage form = BuildScreenImage({text, nullptr, {}, kNormalAttr, kFrameAttr});
     for (int row = 1; row <= kImageRows; ++row)
         for (int column = 1; column <= kScreenColumns; ++column) {
             const std::uint8_t character = form.character(row, column);
             const bool inLabel = IsLabel(character) ||
                                  (character == ' ' && column > 1 && column < kScreenColumns &&
                                   IsLabel(form.character(row, column - 1)) && IsLabel(form.character(row, column + 1)));
-            if (IsFrame(character)) form.attribute(row, column) = kFrameAttr;
-            else if (inLabel) form.attribute(row, column) = kLabelAttr;
+            if (inLabel) form.attribute(row, column) = kLabelAttr;
         }
     return form;
 }

@@ -21,7 +21,7 @@ bool AskYes(Designer& d, int column) {
 // reported and the error tone sounds through the wait; Save goes on either way.
 void WriteDerivedFile(Designer& d, const std::string& prefix, const std::string& fileName, const Bytes& contents) {
     try {
-        ReplaceFile(fileName, contents, "write " + Trim(fileName));
+        ReplaceFile(fileName, contents, FileLocation("write", fileName));
     } catch (const RuntimeError& error) {
         if (error.number() == kPathNotFound)
             d.ShowMessage("Invalid Path " + Trim(prefix), kNormalAttr);
@@ -58,7 +58,7 @@ bool EnterScreenName(Designer& d, std::string& fileName) {
     EditField(d.screen, 25, 36, name, 8, "UUUUUUUU", 1, d.currentKey);
     name = Trim(name);
     const Key& key = d.currentKey;
-    if (name.empty() || (name.size() == 2 && name[1] == ':') || key.extended || key.character == kEscChar) {
+    if (name.empty() || (name.size() == 2 && name[1] == ':') || key.extended || key.character == kEscKey) {
         d.ClearMessage();
         return false;
     }

@@ -8,13 +8,6 @@ namespace qf {
 
 namespace {
 
-// The image of a stored screen's art, built on first use and kept for the run.
-template <const ScreenArt& art>
-const ScreenImage& StoredScreen() {
-    static const ScreenImage image = BuildScreenImage(art);
-    return image;
-}
-
 // Legend letters: b blue frame, y the program's name, e the blinking Enter key.
 const ScreenArt kTitleArt{
     R"(
@@ -72,7 +65,7 @@ const ScreenArt kTitleArt{
     {{'b', 0x01}, {'y', 0x06}, {'e', 0x86}},
 };
 
-// Legend letters: f frame, k key names.
+// The frame in light blue; legend letter k: the key names in yellow.
 const ScreenArt kHelpArt{
     R"(
 ╔══════════════════════════════════════════════════════════════════════════════╗
@@ -101,32 +94,25 @@ const ScreenArt kHelpArt{
 
 )",
     R"(
-ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
-f                    kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk                     f
-ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
-f                                f kk f kk f                                   f
-f                                f kk f kk f                                   f
-f                                f kk f kk f                                   f
-f                                f kk f kk f                                   f
-f                                f kk f kkkf                                   f
-ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
-f                                                                              f
-ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
-f                                                                              f
-ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
-f                   f  kkkk                    f  kkkk                         f
-f                   f   k                      f   k                           f
-ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
-f                                                                              f
-f                                                                              f
-f                                                                              f
-f                                                                              f
-f                                                                              f
-f                                                                              f
-ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
 
+                     kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk
+
+                                   kk   kk
+                                   kk   kk
+                                   kk   kk
+                                   kk   kk
+                                   kk   kkk
+
+
+
+
+
+                       kkkk                       kkkk
+                        k                          k
 )",
-    {{'f', 0x09}, {'k', 0x0E}},
+    {{'k', 0x0E}},
+    kNormalAttr,
+    0x09,
 };
 
 // Every character in rows 4-19 can be chosen; the cursor skips the blanks between them.

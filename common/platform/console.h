@@ -21,6 +21,14 @@ struct DisplayCheck {
     bool isTerminal = true;
 };
 
+// The host's local date and time now: what the terminal backend's clock says.
+inline std::tm HostLocalTime() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
 class Console {
 public:
     virtual ~Console() = default;

@@ -80,6 +80,13 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
     return dir + "/" + name;
 }
 
+bool IsRegularFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsExecutableFile(const std::string& path) { return IsRegularFile(path) && ::access(path.c_str(), X_OK) == 0; }
+
 bool PathExists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
@@ -141,7 +148,6 @@ HostLocation LocateFile(const std::string& dosName) {
         return where;
     }
     where.dir = HostDirectory(name, name.components.size() - 1);
-    if (where.dir.empty() && name.absolute) where.dir = "/";
     where.file = name.components.back();
     if (auto match = MatchEntry(where.dir, where.file)) where.file = *match;
     return where;
@@ -185,9 +191,7 @@ std::string FindSpooler() {
             std::string dir = searchPath.substr(start, end - start);
             if (dir.empty()) dir = ".";
             const std::string candidate = dir + "/" + spooler;
-            struct stat st {};
-            if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
-                return candidate;
+            if (IsExecutableFile(candidate)) return candidate;
             start = end + 1;
         }
     }
@@ -374,13 +378,6 @@ bool MatchesDosPattern(const std::string& pattern, const std::string& name) {
            WildcardMatch(pattern.substr(0, pattern.size() - 2).c_str(), name.c_str());
 }
 
-bool IsRegularFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool IsExecutableFile(const std::string& path) { return IsRegularFile(path) && ::access(path.c_str(), X_OK) == 0; }
-
 }  // namespace
 
 std::string HostPath(const std::string& dosName) { return HostPathOf(ParseDosName(dosName)); }
@@ -399,6 +396,10 @@ std::string DosDisplayName(const std::string& dosName) {
     }
     flush();
     return display;
+}
+
+std::string FileLocation(const std::string& operation, const std::string& dosName) {
+    return operation + " " + DosDisplayName(dosName);
 }
 
 Device DeviceOf(const std::string& dosName) {
@@ -539,8 +540,7 @@ std::string ResolveProgram(const std::string& dosProgram, const std::string& fal
         }
         return "";
     };
-    std::string dir = HostDirectory(name, name.components.size() - 1);
-    if (dir.empty() && name.absolute) dir = "/";
+    const std::string dir = HostDirectory(name, name.components.size() - 1);
     if (std::string found = searchIn(dir); !found.empty()) return found;
     const bool defaultPlace = name.components.size() == 1;  // "" or "\" before the name
     if (defaultPlace && !fallbackDir.empty()) return searchIn(fallbackDir);

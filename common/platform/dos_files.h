@@ -22,6 +22,10 @@ std::string HostPath(const std::string& dosName);
 // "\" between components ("\   ORDERS.SPM" -> "\ORDERS.SPM").
 std::string DosDisplayName(const std::string& dosName);
 
+// Where a failed operation on a file happened, as its run-time error report names it:
+// ("write", "SCREENS\   ORDERS.SPM") -> "write SCREENS\ORDERS.SPM".
+std::string FileLocation(const std::string& operation, const std::string& dosName);
+
 enum class Device { None, Printer, Console, Null };
 // PRN, LPT1-LPT3, CON, NUL and the empty name, any case, with or without ":" or an
 // extension ("PRN.TXT"); Device::None for an ordinary file name.

@@ -492,12 +492,7 @@ void TerminalConsole::sleepMs(int milliseconds) {
     if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-std::tm TerminalConsole::localTime() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local;
-}
+std::tm TerminalConsole::localTime() { return HostLocalTime(); }
 
 void TerminalConsole::bell() {
     if (state_ != State::Active) present();

@@ -12,6 +12,13 @@ inline constexpr int kScreenRows = 25;   // rows 1-24 canvas, row 25 message lin
 inline constexpr int kImageRows = 24;
 inline constexpr std::size_t kImageBytes = 3840;  // rows 1-24, character then attribute
 
+// A cell's place on the screen.
+struct CellPosition {
+    int row = 1;
+    int column = 1;
+    bool operator==(const CellPosition&) const = default;
+};
+
 struct Cell {
     std::uint8_t character = ' ';
     std::uint8_t attribute = 0x07;

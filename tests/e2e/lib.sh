@@ -67,10 +67,13 @@ e2e_start() {
 # Sends tmux key names (F1, C-Right, BTab, M-x, Enter...).
 e2e_keys() { e2e_tmux send-keys -t "$E2E_TARGET" "$@"; }
 
+# Types text literally.
+e2e_text() { e2e_tmux send-keys -t "$E2E_TARGET" -l "$1"; }
+
 # Types text literally and then Enter.
 e2e_type() {
-    e2e_tmux send-keys -t "$E2E_TARGET" -l "$1"
-    e2e_tmux send-keys -t "$E2E_TARGET" Enter
+    e2e_text "$1"
+    e2e_keys Enter
 }
 
 e2e_screen() { e2e_tmux capture-pane -p -t "$E2E_TARGET"; }
@@ -135,6 +138,16 @@ e2e_assert_shell_back() {
     e2e_type "echo ALIVE\$((1+1))$tag; stty -a | tr ' ;' '\\n\\n' | grep -Ex -- '-?(echo|icanon)' | tr -d '\\n'; echo ."
     e2e_wait_for "^ALIVE2$tag\$" 5
     e2e_wait_for '^icanonecho\.$' 5
+}
+
+# Waits until the regular file FILE exists.
+e2e_wait_for_file() {
+    local file=$1 seconds=${2:-5}
+    local deadline=$(($(e2e_now_ms) + seconds * 1000))
+    until [[ -f $file ]]; do
+        (($(e2e_now_ms) < deadline)) || e2e_fail "$file was not written within ${seconds}s"
+        sleep 0.01
+    done
 }
 
 # Screen row N as text.

@@ -22,7 +22,7 @@ for n in $(seq 1 24); do
 done
 
 # Text from the cursor on; a field of three cells after a Tab on row 3.
-e2e_tmux send-keys -t "$E2E_TARGET" -l 'Hello'
+e2e_text 'Hello'
 e2e_wait_for_row 1 'Hello'
 e2e_wait_for_row 25 "$(status_line 1 6)"
 e2e_keys Enter Enter Tab F5 F5 F5

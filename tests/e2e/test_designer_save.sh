@@ -11,7 +11,7 @@ e2e_wait_for 'F1 = HELP' 5
 
 # "Customer:" and a six-cell field after it on row 2.
 e2e_keys Down
-e2e_tmux send-keys -t "$E2E_TARGET" -l 'Customer: '
+e2e_text 'Customer: '
 e2e_keys F5 F5 F5 F5 F5 F5
 e2e_wait_for_row 2 'Customer: ■■■■■■'
 
@@ -20,7 +20,7 @@ e2e_keys Left F6
 e2e_wait_for "DEFINE FIELD'S DATA" 5
 e2e_wait_for '^ {10}↑↑↑↑↑↑' 5
 e2e_keys Enter Enter
-e2e_tmux send-keys -t "$E2E_TARGET" -l 'custno '
+e2e_text 'custno '
 e2e_wait_for 'Field Name: CUSTNO' 5
 e2e_keys Escape
 e2e_wait_for_row 2 'Customer: ■■■■■■'
@@ -30,7 +30,7 @@ e2e_keys F10
 e2e_wait_for 'Clear Dir dOs Load Parms Save Quit' 5
 e2e_keys p
 e2e_wait_for 'DEFINE SYSTEM INFORMATION' 5
-e2e_tmux send-keys -t "$E2E_TARGET" -l 'shop    '
+e2e_text 'shop    '
 e2e_wait_for 'System Name: SHOP' 5
 e2e_keys Escape
 e2e_wait_for_row 2 'Customer: ■■■■■■'
@@ -41,11 +41,7 @@ e2e_wait_for 'Clear Dir dOs Load Parms Save Quit' 5
 e2e_keys s
 e2e_wait_for 'Enter screen name: +SHOP' 5
 e2e_keys Enter
-deadline=$(($(e2e_now_ms) + 5000))
-until [[ -f $E2E_DIR/SHOP.SPM ]]; do
-    (($(e2e_now_ms) < deadline)) || e2e_fail "SHOP.SPM was not written"
-    sleep 0.01
-done
+e2e_wait_for_file "$E2E_DIR/SHOP.SPM" 5
 for file in SHOP.SCR SHOP.BIN SHOP.Spr SHOP.FLD QF.PRM; do
     [[ -f $E2E_DIR/$file ]] || e2e_fail "$file was not written"
 done

@@ -43,6 +43,20 @@ TEST(BuildScreenImageTest, AttributesComeFromTheLegend) {
     EXPECT_EQ(image.character(2, 2), 'd');
 }
 
+TEST(BuildScreenImageTest, FrameAttributeColoursTheLineDrawingGlyphs) {
+    const ScreenArt art{"╔═╗ab\n│x┼░\n", "  h\n", {{'h', 0x0E}}, 0x07, 0x01};
+    const ScreenImage image = BuildScreenImage(art);
+    EXPECT_EQ(image.attribute(1, 1), 0x01);
+    EXPECT_EQ(image.attribute(1, 2), 0x01);
+    EXPECT_EQ(image.attribute(1, 3), 0x0E);  // the attribute rows go over the frame
+    EXPECT_EQ(image.attribute(1, 4), 0x07);
+    EXPECT_EQ(image.attribute(2, 1), 0x01);
+    EXPECT_EQ(image.attribute(2, 2), 0x07);
+    EXPECT_EQ(image.attribute(2, 3), 0x01);
+    EXPECT_EQ(image.attribute(2, 4), 0x07);  // a shade is no line
+    EXPECT_EQ(image.attribute(3, 1), 0x07);
+}
+
 TEST(BuildScreenImageTest, FullSizeScreenFits) {
     std::string text;
     std::string attributes;

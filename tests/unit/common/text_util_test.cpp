@@ -2,16 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/calendar_date.h"
+
 namespace qf {
 namespace {
 
-std::tm Date(int year, int month, int day) {
-    std::tm date{};
-    date.tm_year = year - 1900;
-    date.tm_mon = month - 1;
-    date.tm_mday = day;
-    return date;
-}
+using testing::Date;
 
 TEST(TodayText, MonthDayAndYearSince1900) {
     EXPECT_EQ(TodayText(Date(1987, 3, 7)), "03/07/87");

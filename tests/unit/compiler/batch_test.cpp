@@ -43,7 +43,7 @@ TEST(CompilerBatch, RefusesBadArguments) {
     };
     for (const auto& args : cases) {
         testing::ScratchDir dir;
-        test::CopySalesDefinition();
+        testing::CopySalesDefinition();
         BatchRun run(args);
         SCOPED_TRACE(run.err.str());
         EXPECT_EQ(run.code, 2);
@@ -65,16 +65,16 @@ TEST(CompilerBatch, SameFilesAndListingAsTheFrontScreen) {
     std::string interactiveListing, prc, dbf;
     {
         testing::ScratchDir dir;
-        test::CopySalesDefinition();
+        testing::CopySalesDefinition();
         ScriptedConsole console("SALES{Down}YMAIN{Down}clipper{F1}{Enter}");
         EXPECT_THROW(Compiler(console).Run(), ProgramExit);
-        for (const std::string& line : test::ScreenLines(console.video()))
+        for (const std::string& line : testing::ScreenLines(console.video()))
             if (line != "Press any key to continue.....") interactiveListing += line + "\n";
         prc = testing::ScratchDir::Read("SALES.PRC");
         dbf = testing::ScratchDir::Read("CUSTOMER.DBF");
     }
     testing::ScratchDir dir;
-    test::CopySalesDefinition();
+    testing::CopySalesDefinition();
     BatchRun run({"sales", "--replace", "--menu", "main", "--ver", "Clipper"});
     EXPECT_EQ(run.code, 0) << run.err.str();
     EXPECT_EQ(run.err.str(), "");
@@ -91,7 +91,7 @@ TEST(CompilerBatch, SameFilesAndListingAsTheFrontScreen) {
 
 TEST(CompilerBatch, KeepsAnExistingDatabaseWithoutReplace) {
     testing::ScratchDir dir;
-    test::CopySalesDefinition();
+    testing::CopySalesDefinition();
     testing::ScratchDir::Write("CUSTOMER.DBF", "kept");
     testing::ScratchDir::Write("CUSTOMER.DBT", "kept memos");
     testing::ScratchDir::Write("CUSTNO.NDX", "kept index");
@@ -105,7 +105,7 @@ TEST(CompilerBatch, KeepsAnExistingDatabaseWithoutReplace) {
 
 TEST(CompilerBatch, Db3WithoutScreenFileFails) {
     testing::ScratchDir dir;
-    test::CopySalesDefinition();
+    testing::CopySalesDefinition();
     BatchRun run({"SALES", "--ver", "DB3"});
     EXPECT_EQ(run.code, 1);
     const std::string out = run.out.str();
@@ -115,7 +115,7 @@ TEST(CompilerBatch, Db3WithoutScreenFileFails) {
 
 TEST(CompilerBatch, OutputPathFromTheParameterFile) {
     testing::ScratchDir dir;
-    test::CopySalesDefinition();
+    testing::CopySalesDefinition();
     std::filesystem::create_directory("OUT");
     ParamRecord params;
     params.outputPath = "OUT\\";
@@ -131,7 +131,7 @@ TEST(CompilerBatch, OutputPathFromTheParameterFile) {
 // procedure file.
 std::string ProcedureFileFor(const std::string& ver) {
     testing::ScratchDir dir;
-    test::CopySalesDefinition();
+    testing::CopySalesDefinition();
     ScreenImage blank;
     blank.bytes.fill(' ');
     EXPECT_TRUE(SaveScreenFile("SALES.SCR", blank));

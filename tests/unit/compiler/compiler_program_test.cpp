@@ -16,7 +16,7 @@
 namespace qf {
 namespace {
 
-using test::ScreenLines;
+using testing::ScreenLines;
 
 // Runs start-up and the front screen on a script; the result says how it ended.
 struct Dialogue {
@@ -221,7 +221,7 @@ TEST(CompilerFrontScreen, F1AndF10FromEveryEntry) {
 
 TEST(CompilerProgram, F10WritesNothing) {
     testing::ScratchDir dir;
-    test::CopySalesDefinition();
+    testing::CopySalesDefinition();
     ProgramRun run("SALES{F10}");
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(testing::ScratchDir::Entries(), (std::vector<std::string>{"SALES.FLD", "SALES.SPM"}));
@@ -230,7 +230,7 @@ TEST(CompilerProgram, F10WritesNothing) {
 
 TEST(CompilerProgram, ListsEveryFileAndTheTotal) {
     testing::ScratchDir dir;
-    test::CopySalesDefinition();
+    testing::CopySalesDefinition();
     ProgramRun run("SALES{F1}{Enter}");
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.console.keysLeft(), 0u);
@@ -262,7 +262,7 @@ TEST(CompilerProgram, ListsEveryFileAndTheTotal) {
 
 TEST(CompilerProgram, DriveInTheName) {
     testing::ScratchDir dir;
-    test::CopySalesDefinition();
+    testing::CopySalesDefinition();
     ProgramRun run("B:SALES{F1}{Enter}");
     EXPECT_EQ(run.code, 0);
     const auto lines = ScreenLines(run.console.video());
@@ -291,7 +291,7 @@ TEST(CompilerProgram, MissingSystemDefinitionCompilesEveryModule) {
 
 TEST(CompilerProgram, FlagOneOffStillWritesTheProcedureFile) {
     testing::ScratchDir dir;
-    test::CopySalesDefinition();
+    testing::CopySalesDefinition();
     SystemDef system;
     ReadSystem(system, "SALES");
     for (int k = 1; k <= 17; ++k) system.flag(k) = "N";
@@ -308,7 +308,7 @@ TEST(CompilerProgram, FlagOneOffStillWritesTheProcedureFile) {
 // The procedures one compilation of the fixture lists, in order, after the changes made.
 std::vector<std::string> ListedProcedures(const std::function<void(SystemDef&, FieldTable&)>& change) {
     testing::ScratchDir dir;
-    test::CopySalesDefinition();
+    testing::CopySalesDefinition();
     SystemDef system;
     ReadSystem(system, "SALES");
     FieldTable fields;
@@ -356,7 +356,7 @@ TEST(CompilerGeneration, IndexProcedureOnlyForAnIndexedSystem) {
 
 TEST(CompilerProgram, Db3WithoutScreenFileStopsAfterTheProcedures) {
     testing::ScratchDir dir;
-    test::CopySalesDefinition();
+    testing::CopySalesDefinition();
     ProgramRun run("SALES{Up}DB3{Del}{F1}");
     EXPECT_EQ(run.code, 0);
     const auto lines = ScreenLines(run.console.video());
@@ -368,7 +368,7 @@ TEST(CompilerProgram, Db3WithoutScreenFileStopsAfterTheProcedures) {
 
 TEST(CompilerProgram, Db3WithScreenFileWritesTheScreenProcedures) {
     testing::ScratchDir dir;
-    test::CopySalesDefinition();
+    testing::CopySalesDefinition();
     ScreenImage image;
     for (int row = 1; row <= 24; ++row)
         for (int column = 1; column <= 80; ++column) image.character(row, column) = ' ';

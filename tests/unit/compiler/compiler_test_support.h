@@ -9,7 +9,7 @@
 #include "common/text_util.h"
 #include "tests/support/scratch_dir.h"
 
-namespace qf::test {
+namespace qf::testing {
 
 // Copies the fixture definition SALES.SPM and SALES.FLD under the given name.
 inline void CopySalesDefinition(const std::string& name = "SALES") {
@@ -29,4 +29,4 @@ inline std::vector<std::string> ScreenLines(const VideoBuffer& video) {
     return lines;
 }
 
-}  // namespace qf::test
+}  // namespace qf::testing

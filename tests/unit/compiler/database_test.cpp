@@ -4,9 +4,12 @@
 
 #include "common/platform/runtime_error.h"
 #include "compiler_test_support.h"
+#include "tests/support/calendar_date.h"
 
 namespace qf {
 namespace {
+
+using testing::Date;
 
 FieldDef Field(const std::string& name, const std::string& origin, const std::string& type, int length,
                int decimals = 0) {
@@ -23,14 +26,6 @@ FieldTable Table(std::initializer_list<FieldDef> fields) {
     FieldTable table;
     for (const FieldDef& field : fields) table.slot(++table.fieldCount) = field;
     return table;
-}
-
-std::tm Date(int year, int month, int day) {
-    std::tm date{};
-    date.tm_year = year - 1900;
-    date.tm_mon = month - 1;
-    date.tm_mday = day;
-    return date;
 }
 
 int Word(const Bytes& bytes, std::size_t offset) { return bytes[offset] | bytes[offset + 1] << 8; }

@@ -5,13 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
-
-#include <unistd.h>
 
 #include "common/platform/cp437.h"
 #include "compiler/generators.h"
 #include "sales_fixture.h"
+#include "tests/support/scratch_dir.h"
 #include "writer_harness.h"
 
 namespace qf {
@@ -317,10 +315,8 @@ TEST(ScreenProcedures, ScreenRowsBecomeSayLines) {
 }
 
 TEST(ScreenProcedures, Db3ProceduresFromTheSavedScreen) {
-    const auto old = std::filesystem::current_path();
-    const auto dir = std::filesystem::temp_directory_path() / ("qf_db3_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "SCREENS");
-    std::filesystem::current_path(dir);
+    testing::ScratchDir dir;
+    std::filesystem::create_directory("SCREENS");
     Compilation c = testing::SalesCompilation();
     c.params.screenPath = "SCREENS\\";
 
@@ -329,24 +325,15 @@ TEST(ScreenProcedures, Db3ProceduresFromTheSavedScreen) {
     EXPECT_EQ(missing.h.screen, "File SALES.SCR missing\n");
     EXPECT_EQ(missing.h.file, "");
 
-    {
-        const ScreenImage screen = testing::SalesScreen();
-        std::ofstream out("SCREENS/SALES.SCR", std::ios::binary);
-        out.write(reinterpret_cast<const char*>(screen.bytes.data()), 3839);
-    }
+    const ScreenImage screen = testing::SalesScreen();
+    const std::string screenBytes(screen.bytes.begin(), screen.bytes.end());
+    testing::ScratchDir::Write("SCREENS/SALES.SCR", screenBytes.substr(0, 3839));
     Generated shortFile(c);
     EXPECT_FALSE(GenerateDb3ScreenProcedures(shortFile.h.w(), shortFile.h.compilation));
 
-    {
-        const ScreenImage screen = testing::SalesScreen();
-        std::ofstream out("SCREENS/SALES.SCR", std::ios::binary);
-        out.write(reinterpret_cast<const char*>(screen.bytes.data()), 3840);
-    }
+    testing::ScratchDir::Write("SCREENS/SALES.SCR", screenBytes);
     Generated run(c);
-    const bool written = GenerateDb3ScreenProcedures(run.h.w(), run.h.compilation);
-    std::filesystem::current_path(old);
-    std::filesystem::remove_all(dir);
-    ASSERT_TRUE(written);
+    ASSERT_TRUE(GenerateDb3ScreenProcedures(run.h.w(), run.h.compilation));
     EXPECT_EQ(run.h.screen, "Creating SALES.DB3   39 lines.\nCreating SALES.QFO   29 lines.\n"
                             "Creating SALES.QFMM       25 lines.\n");
 }

@@ -2,12 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include <unistd.h>
-
 #include "common/platform/runtime_error.h"
 #include "common/text_util.h"
 #include "tests/support/scratch_dir.h"
@@ -128,10 +122,7 @@ TEST(ProgramWriter, MainProgramCountsItsOwnLines) {
 }
 
 TEST(ProgramWriter, CreatesTheProgramFileWithCrLf) {
-    const auto old = std::filesystem::current_path();
-    const auto dir = std::filesystem::temp_directory_path() / ("qf_writer_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
+    testing::ScratchDir dir;
     {
         Compilation c;
         c.bareName = "SALES";
@@ -141,12 +132,7 @@ TEST(ProgramWriter, CreatesTheProgramFileWithCrLf) {
         w.EmitLine("RETURN");
         w.Close();
     }
-    std::ifstream in("SALES.PRC", std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    std::filesystem::current_path(old);
-    std::filesystem::remove_all(dir);
-    EXPECT_EQ(bytes.str(), "PROCEDURE FMT\r\nRETURN\r\n");
+    EXPECT_EQ(testing::ScratchDir::Read("SALES.PRC"), "PROCEDURE FMT\r\nRETURN\r\n");
 }
 
 struct ItemCase {

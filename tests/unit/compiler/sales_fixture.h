@@ -70,41 +70,39 @@ inline const char* const kSalesScreen = R"(
                 ■■■■■■■■■■
 )";
 
-inline std::string Padded(const char* text, int width) { return PadRight(text, width); }
-
 inline Compilation SalesCompilation() {
     Compilation c;
     c.definitionName = "SALES";
     c.bareName = "SALES";
     SystemDef& s = c.system;
-    s.systemName = Padded("SALES", 8);
+    s.systemName = PadRight("SALES", 8);
     s.copyrightDate = "1988";
-    s.programmerName = Padded("Pat Quill", 50);
-    s.copyrightHolder = Padded("Quill Software", 50);
-    s.systemDescription = Padded("Customer sales tracking", 76);
+    s.programmerName = PadRight("Pat Quill", 50);
+    s.copyrightHolder = PadRight("Quill Software", 50);
+    s.systemDescription = PadRight("Customer sales tracking", 76);
     for (int k = 1; k <= 20; ++k) s.flag(k) = "Y";
-    s.files[0].databaseName = Padded("CUST", 8);
-    s.files[0].indexName = Padded("CUSTIDX", 8);
-    s.files[0].fileNoun = Padded("customer list", 25);
-    s.files[0].recordNoun = Padded("customer", 20);
+    s.files[0].databaseName = PadRight("CUST", 8);
+    s.files[0].indexName = PadRight("CUSTIDX", 8);
+    s.files[0].fileNoun = PadRight("customer list", 25);
+    s.files[0].recordNoun = PadRight("customer", 20);
 
     FieldTable& t = c.fields;
     for (const FieldRow& row : kSalesFields) {
         FieldDef& f = t.slot(++t.fieldCount);
         const bool calculated = std::string(row.origin) == "C";
         const int shortWidth = std::min(row.length, 16);
-        f.fieldName = Padded(row.name, 7);
-        f.fileName = Padded(calculated ? "" : "CUST", 8);
+        f.fieldName = PadRight(row.name, 7);
+        f.fileName = PadRight(calculated ? "" : "CUST", 8);
         f.origin = row.origin;
         f.fieldType = row.type;
         f.decimals = static_cast<std::int16_t>(row.decimals);
-        f.lowValue = Padded(row.low, shortWidth);
-        f.highValue = Padded(row.high, shortWidth);
-        f.editRule = Padded(row.rule, 40);
-        f.description = Padded("", 76);
-        f.picture = Padded(row.picture, std::min(row.length, 76));
-        f.initialValue = Padded(row.initial, 76);
-        f.calculation = Padded(row.calculation, 76);
+        f.lowValue = PadRight(row.low, shortWidth);
+        f.highValue = PadRight(row.high, shortWidth);
+        f.editRule = PadRight(row.rule, 40);
+        f.description = PadRight("", 76);
+        f.picture = PadRight(row.picture, std::min(row.length, 76));
+        f.initialValue = PadRight(row.initial, 76);
+        f.calculation = PadRight(row.calculation, 76);
         f.row = static_cast<std::uint8_t>(row.row);
         f.column = static_cast<std::uint8_t>(row.column);
         f.length = static_cast<std::uint8_t>(row.length);

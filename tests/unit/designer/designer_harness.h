@@ -61,11 +61,7 @@ public:
     };
     Key readKey() override {
         Seen seen;
-        for (int row = 1; row <= kImageRows; ++row)
-            for (int column = 1; column <= kScreenColumns; ++column) {
-                seen.canvas.character(row, column) = video().at(row, column).character;
-                seen.canvas.attribute(row, column) = video().at(row, column).attribute;
-            }
+        Screen(*this).CaptureScreen(seen.canvas);
         seen.cursor = {video().cursorRow, video().cursorColumn};
         if (keysLeft() > 0) seenBeforeKeys.push_back(seen);
         return ScriptedConsole::readKey();

@@ -17,6 +17,7 @@
 #include "designer/designer.h"
 #include "designer/screens.h"
 #include "form_rig.h"
+#include "tests/support/scratch_dir.h"
 
 namespace qf {
 namespace {
@@ -266,7 +267,7 @@ TEST(Example, TheDesignerWritesTheExampleDefinition) {
     const std::string keys = SessionKeys();
     std::map<std::string, Bytes> written;
     {
-        test::TempDirectory dir;
+        testing::ScratchDir dir;
         ScriptedConsole console(keys);
         Designer designer(console);
         const bool quit = designer.RunUntilScriptEnds();

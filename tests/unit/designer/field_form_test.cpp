@@ -7,14 +7,14 @@
 namespace qf {
 namespace {
 
-using test::DesignerRig;
+using testing::DesignerRig;
 
 // The cell where each item's input starts, item 1 first.
-constexpr DesignerRig::CellPos kItemCells[] = {
+constexpr CellPosition kItemCells[] = {
     {8, 18}, {8, 40}, {8, 62}, {9, 24}, {9, 37}, {9, 62}, {10, 23},
     {10, 37}, {11, 15}, {11, 55}, {14, 3}, {17, 3}, {20, 3}, {23, 3}};
 
-DesignerRig::CellPos ItemCell(int item) { return kItemCells[item - 1]; }
+CellPosition ItemCell(int item) { return kItemCells[item - 1]; }
 
 TEST(FieldForm, OffAFieldSaysSoAndStaysClosed) {
     DesignerRig rig;
@@ -47,7 +47,7 @@ TEST(FieldForm, EscRestoresTheCanvasAndCursor) {
     rig.FieldForm(1, "{Esc}");
     EXPECT_FALSE(rig.scriptRanOut);
     EXPECT_EQ(rig.Text(2, 1, 12), "Total    \xFE\xFE\xFE");
-    EXPECT_EQ(rig.Cursor(), (DesignerRig::CellPos{2, 10}));
+    EXPECT_EQ(rig.Cursor(), (CellPosition{2, 10}));
     EXPECT_TRUE(rig.d.changed);
 }
 

@@ -1,10 +1,7 @@
 #pragma once
 // A designer on the scripted backend, with helpers to place fields, run one command
-// against a key script and read the screen; and a fresh working directory per test.
-#include <unistd.h>
-
+// against a key script and read the screen.
 #include <deque>
-#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -12,26 +9,7 @@
 #include "common/text_util.h"
 #include "designer/designer.h"
 
-namespace qf::test {
-
-class TempDirectory {
-public:
-    TempDirectory() : previous_(std::filesystem::current_path()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qf_designer_XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-        std::filesystem::current_path(path_);
-    }
-    ~TempDirectory() {
-        std::filesystem::current_path(previous_);
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path previous_;
-    std::filesystem::path path_;
-};
+namespace qf::testing {
 
 // A scripted console that, when its keys run out, runs the next probe (checks made in
 // the middle of a command) and takes the keys it returns.
@@ -92,12 +70,11 @@ struct DesignerRig {
 
     std::string Text(int row, int from, int to) const { return RowText(console.video(), row, from, to); }
     std::string Message() const { return Trim(Text(25, 16, 59)); }
-    struct CellPos { int row; int column; bool operator==(const CellPos&) const = default; };
     // Where the cursor waited when the script ran out, else where it is now.
-    CellPos Cursor() const {
+    CellPosition Cursor() const {
         if (scriptRanOut) return {console.endRow, console.endColumn};
         return {console.video().cursorRow, console.video().cursorColumn};
     }
 };
 
-}  // namespace qf::test
+}  // namespace qf::testing

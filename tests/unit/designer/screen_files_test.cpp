@@ -7,12 +7,13 @@
 #include "common/platform/dos_files.h"
 #include "common/platform/runtime_error.h"
 #include "form_rig.h"
+#include "tests/support/scratch_dir.h"
 
 namespace qf {
 namespace {
 
-using test::DesignerRig;
-using test::TempDirectory;
+using testing::DesignerRig;
+using testing::ScratchDir;
 
 // A small member screen: a title, a box-drawing line and three fields, one a key.
 void PaintMemberScreen(DesignerRig& rig) {
@@ -36,7 +37,7 @@ void PaintMemberScreen(DesignerRig& rig) {
 Bytes FileBytes(const std::string& name) { return ReadFileBytes(name).value_or(Bytes{}); }
 
 TEST(ScreenFiles, SaveWritesTheFileSet) {
-    TempDirectory dir;
+    ScratchDir dir;
     DesignerRig rig;
     PaintMemberScreen(rig);
     rig.d.changed = true;
@@ -71,7 +72,7 @@ TEST(ScreenFiles, SaveWritesTheFileSet) {
 }
 
 TEST(ScreenFiles, LoadRestoresWhatSaveWrote) {
-    TempDirectory dir;
+    ScratchDir dir;
     DesignerRig saver;
     PaintMemberScreen(saver);
     saver.d.SetCursor(5, 1);
@@ -94,11 +95,11 @@ TEST(ScreenFiles, LoadRestoresWhatSaveWrote) {
     EXPECT_EQ(EncodeSystem(loader.d.system), EncodeSystem(saver.d.system));
     EXPECT_FALSE(loader.d.changed);
     EXPECT_EQ(loader.d.loadedName, "MEMBERS");
-    EXPECT_EQ(loader.Cursor(), (DesignerRig::CellPos{7, 7}));
+    EXPECT_EQ(loader.Cursor(), (CellPosition{7, 7}));
 }
 
 TEST(ScreenFiles, LoadForgetsARulerShownOverTheOldDesign) {
-    TempDirectory dir;
+    ScratchDir dir;
     DesignerRig saver;
     PaintMemberScreen(saver);
     saver.Run([&] { saver.d.CommandSave(); }, "MEMBERS{Enter}");
@@ -114,7 +115,7 @@ TEST(ScreenFiles, LoadForgetsARulerShownOverTheOldDesign) {
 }
 
 TEST(ScreenFiles, LoadMarksTheFieldsOfTheFieldFile) {
-    TempDirectory dir;
+    ScratchDir dir;
     DesignerRig saver;
     PaintMemberScreen(saver);
     saver.Run([&] { saver.d.CommandSave(); }, "MEMBERS{Enter}");
@@ -129,7 +130,7 @@ TEST(ScreenFiles, LoadMarksTheFieldsOfTheFieldFile) {
 }
 
 TEST(ScreenFiles, LoadOfAMissingScreenChangesNothing) {
-    TempDirectory dir;
+    ScratchDir dir;
     DesignerRig rig;
     rig.d.screen.WriteAt(3, 1, "kept", kNormalAttr);
     rig.Run([&] { rig.d.CommandLoad(); }, "NOSUCH{Enter}");
@@ -142,7 +143,7 @@ TEST(ScreenFiles, LoadOfAMissingScreenChangesNothing) {
 }
 
 TEST(ScreenFiles, AShortScreenIsNotFoundAndAMissingSystemKeepsTheOld) {
-    TempDirectory dir;
+    ScratchDir dir;
     ASSERT_TRUE(TryReplaceFile("SHORT.SCR", Bytes(3839, ' ')));
     DesignerRig rig;
     rig.d.screen.WriteAt(3, 1, "kept", kNormalAttr);
@@ -161,7 +162,7 @@ TEST(ScreenFiles, AShortScreenIsNotFoundAndAMissingSystemKeepsTheOld) {
 }
 
 TEST(ScreenFiles, AScreenThatCannotBeWrittenStopsTheSave) {
-    TempDirectory dir;
+    ScratchDir dir;
     DesignerRig rig;
     PaintMemberScreen(rig);
     rig.d.params.screenPath = "NOSUCH\\";
@@ -180,7 +181,7 @@ TEST(ScreenFiles, AScreenThatCannotBeWrittenStopsTheSave) {
 }
 
 TEST(ScreenFiles, LoadAsksBeforeDiscardingChanges) {
-    TempDirectory dir;
+    ScratchDir dir;
     DesignerRig saver;
     PaintMemberScreen(saver);
     saver.Run([&] { saver.d.CommandSave(); }, "MEMBERS{Enter}");
@@ -214,7 +215,7 @@ TEST(ScreenFiles, ScreenNameDialogue) {
         bool accepted = false;
         rig.Then([&] {
             EXPECT_EQ(rig.Message(), "Enter screen name:");
-            EXPECT_EQ(rig.Cursor(), (DesignerRig::CellPos{25, 36}));
+            EXPECT_EQ(rig.Cursor(), (CellPosition{25, 36}));
             return c.typed;
         });
         rig.Run([&] { accepted = EnterScreenName(rig.d, fileName); }, "");
@@ -230,7 +231,7 @@ TEST(ScreenFiles, ScreenNameDialogue) {
 }
 
 TEST(ScreenFiles, OverwriteIsAskedOnlyForANewName) {
-    TempDirectory dir;
+    ScratchDir dir;
     DesignerRig other;
     other.d.screen.WriteAt(1, 1, "other", kNormalAttr);
     other.Run([&] { other.d.CommandSave(); }, "OTHER{Enter}");
@@ -244,7 +245,7 @@ TEST(ScreenFiles, OverwriteIsAskedOnlyForANewName) {
 
     rig.Then([&] {
         EXPECT_EQ(rig.Message(), "Overwrite file?  N");
-        EXPECT_EQ(rig.Cursor(), (DesignerRig::CellPos{25, 33}));
+        EXPECT_EQ(rig.Cursor(), (CellPosition{25, 33}));
         return "{Enter}";
     });
     rig.Run([&] { rig.d.CommandSave(); }, "OTHER  {Enter}");
@@ -259,7 +260,7 @@ TEST(ScreenFiles, OverwriteIsAskedOnlyForANewName) {
 // A new design saved under the name of an existing screen must not replace it unasked:
 // at start-up the last saved name is offered, and after Clear the loaded name stays.
 TEST(ScreenFiles, ANewDesignAsksBeforeReplacingAnExistingScreen) {
-    TempDirectory dir;
+    ScratchDir dir;
     {
         DesignerRig first;
         PaintMemberScreen(first);
@@ -300,7 +301,7 @@ TEST(ScreenFiles, ANewDesignAsksBeforeReplacingAnExistingScreen) {
 }
 
 TEST(ScreenFiles, DeletedFieldsStayDeleted) {
-    TempDirectory dir;
+    ScratchDir dir;
     DesignerRig rig;
     PaintMemberScreen(rig);
     rig.Run([&] { rig.d.CommandSave(); }, "MEMBERS{Enter}");
@@ -324,7 +325,7 @@ TEST(ScreenFiles, DeletedFieldsStayDeleted) {
 }
 
 TEST(ScreenFiles, PathErrorsAreReportedAndSaveGoesOn) {
-    TempDirectory dir;
+    ScratchDir dir;
     DesignerRig rig;
     PaintMemberScreen(rig);
     rig.d.params.outputPath = "NOPE\\";
@@ -358,7 +359,7 @@ TEST(ScreenFiles, PathErrorsAreReportedAndSaveGoesOn) {
 }
 
 TEST(ScreenFiles, AFailedWriteIsFatalAndLeavesTheOlderFiles) {
-    TempDirectory dir;
+    ScratchDir dir;
     DesignerRig rig;
     PaintMemberScreen(rig);
     rig.Run([&] { rig.d.CommandSave(); }, "MEMBERS{Enter}");
@@ -382,7 +383,7 @@ TEST(ScreenFiles, AFailedWriteIsFatalAndLeavesTheOlderFiles) {
 }
 
 TEST(ScreenFiles, DirListsEightNamesALine) {
-    TempDirectory dir;
+    ScratchDir dir;
     for (const char* name : {"A", "BB", "CCC", "D", "E", "F", "G", "H", "NINTH"})
         ASSERT_TRUE(TryReplaceFile(std::string(name) + ".SCR", Bytes(3840, ' ')));
     ASSERT_TRUE(TryReplaceFile("notes.txt", Bytes{1}));
@@ -399,7 +400,7 @@ TEST(ScreenFiles, DirListsEightNamesALine) {
     });
     rig.Run([&] { rig.d.CommandDir(); }, "");
     EXPECT_EQ(rig.Text(5, 1, 6), "canvas");
-    EXPECT_EQ(rig.Cursor(), (DesignerRig::CellPos{5, 3}));
+    EXPECT_EQ(rig.Cursor(), (CellPosition{5, 3}));
 }
 
 TEST(ScreenFiles, DosRunsTheUsersShell) {

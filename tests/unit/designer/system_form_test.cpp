@@ -7,7 +7,7 @@
 namespace qf {
 namespace {
 
-using test::DesignerRig;
+using testing::DesignerRig;
 
 std::string Downs(int count) {
     std::string keys;
@@ -67,7 +67,7 @@ TEST(SystemForm, ProgramFlagSetsOrClearsTheOthers) {
 TEST(SystemForm, NamesHolderAndScreenName) {
     DesignerRig rig;
     rig.Then([&] {
-        EXPECT_EQ(rig.Cursor(), (DesignerRig::CellPos{6, 16}));  // blank name asked again
+        EXPECT_EQ(rig.Cursor(), (CellPosition{6, 16}));  // blank name asked again
         return "members {Down}Ann Smith{Enter}";
     });
     rig.Then([&] {
@@ -92,7 +92,7 @@ TEST(SystemForm, F10OnAnyItemOpensTheFileForm) {
         DesignerRig rig;
         rig.Then([&] {
             EXPECT_EQ(rig.Text(3, 28, 52), "DEFINE FILE'S INFORMATION") << item;
-            EXPECT_EQ(rig.Cursor(), (DesignerRig::CellPos{8, 18})) << item;
+            EXPECT_EQ(rig.Cursor(), (CellPosition{8, 18})) << item;
             return "{Esc}";
         });
         rig.Run([&] { rig.d.CommandParms(); }, Downs(item - 1) + "{F10}");
@@ -124,17 +124,17 @@ TEST(FileForm, RenamingTheDatabaseRenamesItsFields) {
         return "        ";  // a blank name is asked again
     });
     rig.Then([&] {
-        EXPECT_EQ(rig.Cursor(), (DesignerRig::CellPos{8, 18}));
+        EXPECT_EQ(rig.Cursor(), (CellPosition{8, 18}));
         return "MEMBERS ";
     });
     rig.Then([&] {
-        EXPECT_EQ(rig.Cursor(), (DesignerRig::CellPos{8, 47}));
+        EXPECT_EQ(rig.Cursor(), (CellPosition{8, 47}));
         EXPECT_EQ(rig.Text(8, 47, 54), "MEMBERS ");  // a blank index takes the name
         return "{Enter}membership list{Enter}member{Enter}{PgDn}";
     });
     rig.Then([&] {
         EXPECT_EQ(rig.console.bells.size(), 1u);  // one file slot only
-        EXPECT_EQ(rig.Cursor(), (DesignerRig::CellPos{8, 18}));
+        EXPECT_EQ(rig.Cursor(), (CellPosition{8, 18}));
         return "{Esc}";
     });
     rig.Run([&] { rig.d.CommandParms(); }, "{F10}");
@@ -151,7 +151,7 @@ TEST(FileForm, RenamingTheDatabaseRenamesItsFields) {
     // Esc on the file form closes both forms: the canvas is back, cursor and all.
     EXPECT_EQ(rig.Text(1, 1, 8), "Members ");
     EXPECT_EQ(rig.Text(3, 1, 6), "\xFE\xFE\xFE\xFE\xFE ");
-    EXPECT_EQ(rig.Cursor(), (DesignerRig::CellPos{2, 4}));
+    EXPECT_EQ(rig.Cursor(), (CellPosition{2, 4}));
     EXPECT_TRUE(rig.d.changed);
 }
 

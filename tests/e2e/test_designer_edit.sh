@@ -8,7 +8,7 @@ status_line() {
     printf 'R:%2d C:%2d L:80%45sPAINT OFF F1 = HELP' "$1" "$2" ''
 }
 
-e2e_start
+e2e_start tmux-256color SHELL=/bin/sh  # F10 O starts a plain shell
 e2e_run_then_stty "$E2E_DIR/stty" "$BIN_DIR/qform"
 
 e2e_wait_for 'qFORM version 1\.21' 5

@@ -14,6 +14,7 @@ namespace qf {
 
 inline constexpr std::uint8_t kFieldMarker = 0xFE;
 inline constexpr std::uint8_t kErrorAttr = kNormalAttr | kBlinkBit;  // 8Fh
+inline constexpr std::uint16_t kFirstPaintAttr = 0x07;  // the paint colour of a new design
 inline constexpr int kTabStep = 10;  // columns Tab and Shift+Tab move
 
 class Designer {
@@ -45,7 +46,7 @@ public:
     int maxRow = 24;
     int lockColumn = 80;
     bool paintMode = false;
-    std::uint16_t paintAttribute = 7;
+    std::uint16_t paintAttribute = kFirstPaintAttr;
     std::uint16_t blankAttribute = kNormalAttr;
     bool messageShown = false;
     bool changed = false;  // the design differs from what was last cleared, loaded or saved

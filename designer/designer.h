@@ -160,6 +160,8 @@ private:
     bool TryDeleteChar();
     // Deletes every field of the row (table and marker cells), last number first.
     void DeleteFieldsOfRow(int row);
+    // The field covering the cursor cell; 0 after the error "Cursor must be on field".
+    int RequireFieldAtCursor();
     // PgDn (step +1) and PgUp (step -1): to the first cell of the field numbered next to
     // the one under the cursor; beeps at the first and the last.
     void GoToNeighbourField(int step);

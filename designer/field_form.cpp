@@ -19,11 +19,8 @@ std::string FirstDatabaseName(const SystemDef& system) { return PadRight(system.
 }  // namespace
 
 void Designer::EditFieldDefinition() {
-    const int n = FieldAt(cursorRow(), cursorColumn());
-    if (n == 0) {
-        ShowError("Cursor must be on field");
-        return;
-    }
+    const int n = RequireFieldAtCursor();
+    if (n == 0) return;
     const KeepCursor keep(*this);
     screen.CaptureScreen(savedScreen);
     FieldForm(*this).Run(n);

@@ -153,8 +153,10 @@ void Designer::CommandDos() {
     const KeepCursor keep(*this);
     screen.CaptureScreen(savedScreen);
     screen.ClearScreen();
-    screen.ConsoleLine("To return to qFORM type EXIT");
-    if (screen.console().runChild({UserShell()}) < 0) {
+    const std::string hint = "To return to qFORM type EXIT";
+    screen.ConsoleLine(hint);
+    // The shell gets the terminal's own screen, so the hint is written there as well.
+    if (screen.console().runChild({UserShell()}, hint) < 0) {
         ShowMessage("Shell not working", kNormalAttr);
         screen.GetKey();
         ClearMessage();

@@ -57,9 +57,11 @@ public:
     virtual void bell() = 0;
 
     // Runs a program with the terminal handed over and restored afterwards, then
-    // redraws everything. argv[0] is the host path of the executable. Returns the
-    // exit status, or -1 when the program could not be started.
-    virtual int runChild(const std::vector<std::string>& argv) = 0;
+    // redraws everything. argv[0] is the host path of the executable. A notice, when
+    // given, is written as a line on the terminal the child gets (its own screen, not
+    // the program's), so that a shell starts below it. Returns the exit status, or -1
+    // when the program could not be started.
+    virtual int runChild(const std::vector<std::string>& argv, const std::string& notice = {}) = 0;
 
     // Writes plain text to the real output once the program has left the screen
     // (run-time error reports, the display check's messages).

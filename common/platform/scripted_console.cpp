@@ -119,8 +119,9 @@ bool ScriptedConsole::keyWaiting() {
     return !keys_.empty() && nowMs >= nextKeyDueMs_;
 }
 
-int ScriptedConsole::runChild(const std::vector<std::string>& argv) {
+int ScriptedConsole::runChild(const std::vector<std::string>& argv, const std::string& notice) {
     present();
+    if (!notice.empty()) outsideText += notice + "\n";
     children.push_back(argv);
     return childHandler ? childHandler(argv) : 0;
 }

@@ -46,7 +46,8 @@ public:
     void sleepMs(int milliseconds) override { nowMs += milliseconds; }
     std::tm localTime() override { return date; }
     void bell() override { bells.push_back(nowMs); }
-    int runChild(const std::vector<std::string>& argv) override;
+    // A child's notice is recorded with the text written outside the screen.
+    int runChild(const std::vector<std::string>& argv, const std::string& notice = {}) override;
     void writeOutsideScreen(const std::string& text) override { outsideText += text; }
     void shutdown() override { ++shutdowns; }
 

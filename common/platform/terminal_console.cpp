@@ -220,7 +220,7 @@ public:
     void sleepMs(int milliseconds) override;
     std::tm localTime() override;
     void bell() override;
-    int runChild(const std::vector<std::string>& argv) override;
+    int runChild(const std::vector<std::string>& argv, const std::string& notice = {}) override;
     void writeOutsideScreen(const std::string& text) override;
     void shutdown() override;
 
@@ -499,11 +499,13 @@ void TerminalConsole::bell() {
     beep();
 }
 
-int TerminalConsole::runChild(const std::vector<std::string>& argv) {
+int TerminalConsole::runChild(const std::vector<std::string>& argv, const std::string& notice) {
     if (argv.empty()) return -1;
     present();
     def_prog_mode();
     leave();
+    std::fflush(stdout);
+    if (!notice.empty()) WriteAll(STDOUT_FILENO, notice + "\n");
 
     std::vector<char*> arguments;
     for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));

@@ -1,6 +1,7 @@
 # The designer on a real terminal: title screen, an empty canvas with its status line,
 # typing and a field where the cursor was, the help and special character screens with
-# their control-range glyphs, a blinking error, and F10 Q leaving a restored terminal.
+# their control-range glyphs, a blinking error, a shell and back, and F10 Q leaving a
+# restored terminal.
 source "$(dirname "$0")/lib.sh"
 
 status_line() {
@@ -48,6 +49,16 @@ e2e_wait_for 'Invalid key' 5
 e2e_tmux capture-pane -p -e -t "$E2E_TARGET" | sed -n 25p | grep -q $'\e\[5m[^ ]*Invalid key' ||
     e2e_fail "Invalid key does not blink"
 e2e_keys Left
+e2e_wait_for_row 25 "$(status_line 4 1)"
+
+# F10 O starts a shell on the terminal's own screen below the way back; EXIT returns
+# to the canvas as it was.
+e2e_keys F10 o
+e2e_wait_for '^To return to qFORM type EXIT$' 5
+e2e_type 'echo IN$((6*7))SHELL'
+e2e_wait_for '^IN42SHELL$' 5
+e2e_type 'exit'
+e2e_wait_for_row 1 'Hello'
 e2e_wait_for_row 25 "$(status_line 4 1)"
 
 # F10 shows the command line; Q asks about the changes; Y leaves.

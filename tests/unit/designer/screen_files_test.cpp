@@ -413,6 +413,8 @@ TEST(ScreenFiles, DosRunsTheUsersShell) {
     };
     rig.Run([&] { rig.d.CommandDos(); }, "");
     EXPECT_EQ(rig.console.children.size(), 1u);
+    // The shell runs on the terminal's own screen: the hint must reach it too.
+    EXPECT_EQ(rig.console.outsideText, "To return to qFORM type EXIT\n");
     EXPECT_EQ(rig.Text(5, 1, 6), "canvas");
 
     DesignerRig broken;

@@ -39,6 +39,7 @@ public:
     // display is not an 80 x 25 text terminal; records the display type otherwise.
     void CheckDisplay();
     DisplayType displayType() const { return displayType_; }
+    // The display's video memory segment: B000h for monochrome, B800h for colour.
     std::uint16_t videoSegment() const { return videoSegment_; }
 
     struct CellValue {

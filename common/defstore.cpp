@@ -152,6 +152,11 @@ std::string DefinitionFile(const std::string& prefix, const char* extension) {
 // What the programs other than the designer take for a path when QF.PRM is missing.
 std::string ParamFallbackPath() { return "\\" + std::string(31, ' '); }
 
+// The three paths of the record.
+std::array<CountedString<32>*, 3> Paths(ParamRecord& params) {
+    return {&params.screenPath, &params.outputPath, &params.programPath};
+}
+
 }  // namespace
 
 RecordBytes EncodeParams(const ParamRecord& record) { return Encode(record); }
@@ -164,10 +169,7 @@ FieldDef DecodeField(const std::uint8_t* bytes) { return Decode<FieldDef>(bytes)
 std::string ReadParamsDesigner(ParamRecord& params) {
     const auto bytes = ReadFileBytes(kParamFile);
     if (!bytes || bytes->size() < ParamRecord::kSize) {
-        const std::string blanks(32, ' ');
-        params.screenPath = blanks;
-        params.outputPath = blanks;
-        params.programPath = blanks;
+        for (CountedString<32>* path : Paths(params)) *path = std::string(32, ' ');
         return std::string(8, ' ');
     }
     params = DecodeParams(bytes->data());
@@ -178,10 +180,7 @@ std::string ReadParams(ParamRecord& params) {
     const std::string location = FileLocation("read", kParamFile);
     const auto bytes = ReadOpenedFileBytes(kParamFile, location);
     if (!bytes) {
-        const std::string fallback = ParamFallbackPath();
-        params.screenPath = fallback;
-        params.outputPath = fallback;
-        params.programPath = fallback;
+        for (CountedString<32>* path : Paths(params)) *path = ParamFallbackPath();
         return std::string(8, ' ');
     }
     if (bytes->size() < ParamRecord::kSize) throw RuntimeError(kDiskReadError, location);
@@ -191,7 +190,7 @@ std::string ReadParams(ParamRecord& params) {
 
 void UseParamDefaultsAsCurrentDirectory(ParamRecord& params) {
     const std::string fallback = ParamFallbackPath();
-    for (CountedString<32>* path : {&params.screenPath, &params.outputPath, &params.programPath})
+    for (CountedString<32>* path : Paths(params))
         if (path->str() == fallback) *path = "";
 }
 

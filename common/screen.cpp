@@ -80,7 +80,7 @@ void Screen::consoleNewLine() {
     }
     for (int row = 1; row < kScreenRows; ++row)
         for (int column = 1; column <= kScreenColumns; ++column) v.at(row, column) = v.at(row + 1, column);
-    for (int column = 1; column <= kScreenColumns; ++column) v.at(kScreenRows, column) = Cell{' ', 0x07};
+    for (int column = 1; column <= kScreenColumns; ++column) v.at(kScreenRows, column) = Cell{' ', kBlankAttr};
 }
 
 void Screen::ConsoleWrite(const std::string& text, std::uint8_t attribute) {

@@ -39,6 +39,7 @@ public:
     // display is not an 80 x 25 text terminal; records the display type otherwise.
     void CheckDisplay();
     DisplayType displayType() const { return displayType_; }
+    // The display's video memory segment: B000h for monochrome, B800h for colour.
     std::uint16_t videoSegment() const { return videoSegment_; }
 
     struct CellValue {
@@ -71,9 +72,9 @@ public:
     // up at the bottom. ConsoleLine adds the line end.
     void ConsoleWrite(const std::string& text, std::uint8_t attribute = kNormalAttr);
     void ConsoleLine(const std::string& text, std::uint8_t attribute = kNormalAttr);
-    // Blanks all 25 rows in the attribute (07h unless given) and puts the cursor at row 1,
-    // column 1.
-    void ClearScreen(std::uint8_t attribute = 0x07);
+    // Blanks all 25 rows in the attribute (kBlankAttr unless given) and puts the cursor
+    // at row 1, column 1.
+    void ClearScreen(std::uint8_t attribute = kBlankAttr);
     // Line input at the cursor: echoes, Backspace edits, Enter ends. At most maxLength
     // characters are kept.
     std::string ReadLine(int maxLength = 80, std::uint8_t attribute = kNormalAttr);

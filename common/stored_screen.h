@@ -1,7 +1,8 @@
 #pragma once
 // Stored screens written as data that reads like the screen: 24 rows of text in CP437
 // glyphs (UTF-8 in the source) and, beside them, 24 rows of attribute letters looked up
-// in a legend. Built into a ScreenImage once.
+// in a legend; the line drawing may take one frame attribute instead. Built into a
+// ScreenImage once.
 #include <cstdint>
 #include <map>
 #include <optional>

@@ -100,10 +100,7 @@ int RunCompilerBatch(const std::vector<std::string>& args, std::ostream& out, st
         c.report = [&out](const std::string& text) { out << text << std::flush; };
         ReadParams(c.params);
         UseParamDefaultsAsCurrentDirectory(c.params);
-        SetSystemValue(c, options.name);
-        c.replace = options.replace ? 'Y' : 'N';
-        c.menuName = EightPositions(options.menu);
-        c.ver = EightPositions(options.ver);
+        SetChoices(c, options.name, options.replace ? 'Y' : 'N', options.menu, options.ver);
 
         if (!FileExists(c.definitionName + ".SPM") && !FileExists(c.definitionName + ".FLD")) {
             err << "qfcomp: no definition " << c.definitionName << " (neither " << c.definitionName

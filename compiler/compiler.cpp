@@ -59,10 +59,9 @@ bool Compiler::RunFrontScreen() {
 }
 
 void Compiler::TakeFrontValues() {
-    SetSystemValue(compilation_, values_[kSystemEntry]);
-    compilation_.replace = values_[kReplaceEntry].empty() ? 'N' : values_[kReplaceEntry][0];
-    compilation_.menuName = EightPositions(values_[kMenuEntry]);
-    compilation_.ver = EightPositions(values_[kVerEntry]);
+    const std::string& replace = values_[kReplaceEntry];
+    SetChoices(compilation_, values_[kSystemEntry], replace.empty() ? 'N' : replace[0], values_[kMenuEntry],
+               values_[kVerEntry]);
     screen_.ClearScreen(kNormalAttr);
 }
 

@@ -9,6 +9,8 @@ namespace qf {
 
 namespace {
 constexpr int kCompilerModuleFlags = 17;
+
+std::string EightPositions(const std::string& value) { return PadRight(ToUpper(value), 8); }
 }  // namespace
 
 std::string DefinitionNameOf(const std::string& systemValue) { return Trim(systemValue.substr(0, 10)); }
@@ -25,7 +27,13 @@ void SetSystemValue(Compilation& c, const std::string& systemValue) {
     c.bareName = BareNameOf(systemValue);
 }
 
-std::string EightPositions(const std::string& value) { return PadRight(ToUpper(value), 8); }
+void SetChoices(Compilation& c, const std::string& systemValue, char replace, const std::string& menu,
+                const std::string& ver) {
+    SetSystemValue(c, systemValue);
+    c.replace = replace;
+    c.menuName = EightPositions(menu);
+    c.ver = EightPositions(ver);
+}
 
 void LoadDefinition(Compilation& c, int maxFields) {
     for (int k = 1; k <= kCompilerModuleFlags; ++k) c.system.flag(k) = "Y";

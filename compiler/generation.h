@@ -16,8 +16,11 @@ std::string DefinitionNameOf(const std::string& systemValue);
 std::string BareNameOf(const std::string& systemValue);
 void SetSystemValue(Compilation& compilation, const std::string& systemValue);
 
-// Upper-cases and blank-pads a Menu or Ver value to its 8 positions.
-std::string EightPositions(const std::string& value);
+// The four choices, from the front screen or the command line: the System value (both
+// names), Replace ('Y' or 'N'), and Menu and Ver as typed (upper-cased and blank-padded
+// to their 8 positions here).
+void SetChoices(Compilation& compilation, const std::string& systemValue, char replace, const std::string& menu,
+                const std::string& ver);
 
 // Sets module flags 1-17 to "Y", then reads definition name + ".FLD" and ".SPM" (each
 // skipped when missing) and sets the has-memo flag.

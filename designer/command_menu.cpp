@@ -66,7 +66,7 @@ void Designer::Clear() {
     // existing screen asks first.
     loadedName.clear();
     SetCursor(1, 1);
-    paintAttribute = 7;
+    paintAttribute = kFirstPaintAttr;
     DrawStatusLine();
 }
 

@@ -14,6 +14,7 @@ namespace qf {
 
 inline constexpr std::uint8_t kFieldMarker = 0xFE;
 inline constexpr std::uint8_t kErrorAttr = kNormalAttr | kBlinkBit;  // 8Fh
+inline constexpr std::uint16_t kFirstPaintAttr = 0x07;  // the paint colour of a new design
 inline constexpr int kTabStep = 10;  // columns Tab and Shift+Tab move
 
 class Designer {
@@ -45,7 +46,7 @@ public:
     int maxRow = 24;
     int lockColumn = 80;
     bool paintMode = false;
-    std::uint16_t paintAttribute = 7;
+    std::uint16_t paintAttribute = kFirstPaintAttr;
     std::uint16_t blankAttribute = kNormalAttr;
     bool messageShown = false;
     bool changed = false;  // the design differs from what was last cleared, loaded or saved
@@ -159,6 +160,8 @@ private:
     bool TryDeleteChar();
     // Deletes every field of the row (table and marker cells), last number first.
     void DeleteFieldsOfRow(int row);
+    // The field covering the cursor cell; 0 after the error "Cursor must be on field".
+    int RequireFieldAtCursor();
     // PgDn (step +1) and PgUp (step -1): to the first cell of the field numbered next to
     // the one under the cursor; beeps at the first and the last.
     void GoToNeighbourField(int step);

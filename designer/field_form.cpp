@@ -19,11 +19,8 @@ std::string FirstDatabaseName(const SystemDef& system) { return PadRight(system.
 }  // namespace
 
 void Designer::EditFieldDefinition() {
-    const int n = FieldAt(cursorRow(), cursorColumn());
-    if (n == 0) {
-        ShowError("Cursor must be on field");
-        return;
-    }
+    const int n = RequireFieldAtCursor();
+    if (n == 0) return;
     const KeepCursor keep(*this);
     screen.CaptureScreen(savedScreen);
     FieldForm(*this).Run(n);
@@ -158,19 +155,14 @@ void FieldForm::EditSameAs() {
     const int source = sameAsBox_;
     if (source >= 1 && source <= d_.fieldTable.fieldCount && source != current_ &&
         d_.fieldTable.slot(source).length == field().length) {
-        const FieldDef& from = d_.fieldTable.slot(source);
+        // The whole definition but the name and the place.
         FieldDef& to = field();
-        to.origin = from.origin;
-        to.fieldType = from.fieldType;
-        to.fileName = from.fileName;
-        to.decimals = from.decimals;
-        to.lowValue = from.lowValue;
-        to.highValue = from.highValue;
-        to.description = from.description;
-        to.editRule = from.editRule;
-        to.picture = from.picture;
-        to.initialValue = from.initialValue;
-        to.calculation = from.calculation;
+        FieldDef copied = d_.fieldTable.slot(source);
+        copied.fieldName = to.fieldName;
+        copied.row = to.row;
+        copied.column = to.column;
+        copied.length = to.length;
+        to = copied;
         ShowFieldDefinition();
     } else if (source != current_) {
         d_.Beep();

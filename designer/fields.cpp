@@ -84,15 +84,18 @@ void Designer::CreateOrExtendField() {
     DrawStatusLine();
 }
 
+int Designer::RequireFieldAtCursor() {
+    const int n = FieldAt(cursorRow(), cursorColumn());
+    if (n == 0) ShowError("Cursor must be on field");
+    return n;
+}
+
 void Designer::NextField() { GoToNeighbourField(+1); }
 void Designer::PreviousField() { GoToNeighbourField(-1); }
 
 void Designer::GoToNeighbourField(int step) {
-    const int n = FieldAt(cursorRow(), cursorColumn());
-    if (n == 0) {
-        ShowError("Cursor must be on field");
-        return;
-    }
+    const int n = RequireFieldAtCursor();
+    if (n == 0) return;
     const int neighbour = n + step;
     if (neighbour < 1 || neighbour > fieldTable.fieldCount) {
         Beep();

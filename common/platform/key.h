@@ -42,7 +42,7 @@ struct Key {
 // "F1", "BadK", "R.A." ...: the 26 key names indexed by code.
 const char* KeyName(std::uint8_t code);
 
-// Readable form for test failures and the key echo tool: "F1", "'a'", "Alt(2Dh)".
+// Readable form for test failures and the key echo tool: "F1", "'a'", "0Dh", "Ext(2Dh)".
 std::string DescribeKey(const Key& key);
 
 }  // namespace qf

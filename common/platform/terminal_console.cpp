@@ -374,7 +374,7 @@ void TerminalConsole::showSizeNotice() {
         "Please make it larger.",
     };
     attr_t attributes = A_NORMAL;
-    short pair = colourMode_ == ColourMode::Monochrome ? 0 : static_cast<short>(StyleOf(0x07, colourMode_).pair);
+    short pair = colourMode_ == ColourMode::Monochrome ? 0 : static_cast<short>(StyleOf(kBlankAttr, colourMode_).pair);
     attrset(attributes);
     color_set(pair, nullptr);
     for (int i = 0; i < 3 && i < LINES; ++i) mvaddnstr(i, 0, notice[i].c_str(), COLS);

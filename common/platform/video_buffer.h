@@ -11,6 +11,7 @@ inline constexpr int kScreenColumns = 80;
 inline constexpr int kScreenRows = 25;   // rows 1-24 canvas, row 25 message line
 inline constexpr int kImageRows = 24;
 inline constexpr std::size_t kImageBytes = 3840;  // rows 1-24, character then attribute
+inline constexpr std::uint8_t kBlankAttr = 0x07;   // light grey on black, as a cleared screen
 
 // A cell's place on the screen.
 struct CellPosition {
@@ -21,13 +22,13 @@ struct CellPosition {
 
 struct Cell {
     std::uint8_t character = ' ';
-    std::uint8_t attribute = 0x07;
+    std::uint8_t attribute = kBlankAttr;
     bool operator==(const Cell&) const = default;
 };
 
 class VideoBuffer {
 public:
-    VideoBuffer() { cells_.fill(Cell{' ', 0x07}); }
+    VideoBuffer() { cells_.fill(Cell{' ', kBlankAttr}); }
 
     // Row 1-25, column 1-80. Coordinates often come from stored definitions, whose
     // bytes may say anything: a cell off the screen reads as a blank and takes writes

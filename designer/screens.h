@@ -4,7 +4,9 @@
 
 namespace qf {
 
+// The title shown at start-up.
 const ScreenImage& TitleScreen();
+// F1: the keys of the canvas.
 const ScreenImage& HelpScreen();
 // The characters a user can draw with, in rows 4-19 between a title box and a box with
 // the keys; the cells between them are blank.

@@ -43,11 +43,11 @@ void Compiler::EditEntry(int entry, Key& key) {
 
 bool Compiler::RunFrontScreen() {
     screen_.ShowScreen(CompilerFrontScreen());
-    for (int entry = 0; entry < 4; ++entry) {
+    const int count = static_cast<int>(kFrontEntries.size());
+    for (int entry = 0; entry < count; ++entry) {
         const FrontEntry& e = kFrontEntries[static_cast<std::size_t>(entry)];
         DisplayField(screen_, e.row, e.column, PadRight(entryValue(entry), e.shownWidth), e.shownWidth);
     }
-    const int count = static_cast<int>(kFrontEntries.size());
     int entry = kSystemEntry;
     for (;;) {
         Key key;

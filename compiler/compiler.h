@@ -7,6 +7,7 @@
 #include "common/defstore.h"
 #include "common/screen.h"
 #include "compiler/compilation.h"
+#include "compiler/front_screen.h"
 
 namespace qf {
 
@@ -36,7 +37,7 @@ private:
     Screen screen_;
     Limits limits_;
     Compilation compilation_;
-    std::array<std::string, 4> values_;  // System, Replace, Menu, Ver as edited
+    std::array<std::string, kFrontEntries.size()> values_;  // System, Replace, Menu, Ver as edited
 };
 
 }  // namespace qf

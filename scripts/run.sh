@@ -3,8 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
+echo "Building qFORM..."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build build -j "$(nproc)" >/dev/null
+cmake --build build -j "$(nproc)"
 workdir=build/example
 mkdir -p "$workdir"
 cp -n examples/* "$workdir"/ 2>/dev/null || true

@@ -48,10 +48,10 @@ GenerationResult GenerateSystem(Compilation& c, const std::tm& today) {
     BuildDatabase(c, today);
 
     ProgramWriter w(c);
-    // The main program (flag 1) is written here once its generator exists.
+    if (c.flag(1)) GenerateMainProgram(w, c);
 
     w.Create(c.params.outputPath.str() + c.definitionName + ".PRC");
-    // ST2 (flag 1) comes first once its generator exists.
+    if (c.flag(1)) GenerateST2(w, c);
     if (c.indexed()) GenerateIND(w, c);
     if (c.flag(4)) GenerateFMT(w, c);
     if (c.flag(10)) GeneratePUB(w, c);
@@ -60,12 +60,18 @@ GenerationResult GenerateSystem(Compilation& c, const std::tm& today) {
     if (c.flag(14)) GenerateSTO(w, c);
     if (c.flag(11)) GenerateREP(w, c);
     if (c.flag(17)) GenerateREL(w, c);
-    // ADD (flag 1) and UPD (flag 15) come here once their generators exist.
+    if (c.flag(1) && !GenerateADD(w, c)) {
+        w.Close();
+        return {GenerationEnd::Stopped, w.totalLines()};
+    }
+    if (c.flag(15)) GenerateUPD(w, c);
     if (c.flag(3)) GenerateDIS(w, c);
     if (c.flag(5)) GenerateFND(w, c);
-    // RPT (flag 12), LAB (flag 8) and MM (flag 9) come here once their generators exist.
+    if (c.flag(12)) GenerateRPT(w, c);
+    if (c.flag(8)) GenerateLAB(w, c);
+    if (c.flag(9)) GenerateMM(w, c);
     if (c.flag(16)) GenerateVAL(w, c);
-    // HLP (flag 6) comes here once its generator exists.
+    if (c.flag(6)) GenerateHLP(w, c);
     if (c.isDb3() && !GenerateDb3ScreenProcedures(w, c)) {
         w.Close();
         return {GenerationEnd::ScreenFileMissing, w.totalLines()};

@@ -38,17 +38,26 @@ struct KeyExpressions {
 };
 KeyExpressions BuildKeyExpressions(const FieldTable& fields);
 
-// Record maintenance, output procedures and the main program: declared for the program,
-// not written yet.
+// The lines that put a screen in front of the application's user, by dialect: DB3+
+// calls the binary screen module, the other dialects clear the screen and run the
+// screen procedure.
+TemplateBlock DataEntryScreen(const Compilation& c);  // CALL NAME | CLEAR, DO DB3
+TemplateBlock OutputScreen(const Compilation& c);     // CALL ROZAV | CLEAR, DO QFO
+TemplateBlock MenuScreen(const Compilation& c);       // CALL QFMM | CLEAR, DO QFMM
+
+// Record maintenance.
 void GenerateST2(ProgramWriter& w, const Compilation& c);
 // False when the compilation must stop (a memo field first in the table).
 bool GenerateADD(ProgramWriter& w, const Compilation& c);
 void GenerateUPD(ProgramWriter& w, const Compilation& c);
+void GenerateHLP(ProgramWriter& w, const Compilation& c);
+
+// Output procedures.
 void GenerateRPT(ProgramWriter& w, const Compilation& c);
 void GenerateLAB(ProgramWriter& w, const Compilation& c);
 void GenerateMM(ProgramWriter& w, const Compilation& c);
-void GenerateHLP(ProgramWriter& w, const Compilation& c);
-// Creates, writes and closes outputPath + definition name + ".PRG".
+
+// The main program with its light-bar menu. Creates, writes and closes outputPath + definition name + ".PRG".
 void GenerateMainProgram(ProgramWriter& w, const Compilation& c);
 
 }  // namespace qf

@@ -57,6 +57,13 @@ std::string Substitute(const TemplateVars& vars, std::string_view line) {
     return out;
 }
 
+// The block that a template line of nothing but "$name$" stands for, if it names one.
+const TemplateBlock* BlockNamed(const TemplateBlocks& blocks, std::string_view line) {
+    if (line.size() < 3 || line.front() != '$' || line.back() != '$') return nullptr;
+    const auto block = blocks.find(line.substr(1, line.size() - 2));
+    return block == blocks.end() ? nullptr : &block->second;
+}
+
 }  // namespace
 
 std::string CutText(std::string text, std::size_t limit) {
@@ -126,15 +133,16 @@ void ProgramWriter::EmitLine(const std::string& text) {
     ++lineCount_;
 }
 
-void ProgramWriter::Emit(const TemplateVars& vars, std::string_view text) {
-    EmitTemplate(vars, text, false);
+void ProgramWriter::Emit(const TemplateVars& vars, const TemplateBlocks& blocks, std::string_view text) {
+    EmitTemplate(vars, blocks, text, false);
 }
 
 void ProgramWriter::EmitWorkText(const TemplateVars& vars, std::string_view text) {
-    EmitTemplate(vars, text, true);
+    EmitTemplate(vars, {}, text, true);
 }
 
-void ProgramWriter::EmitTemplate(const TemplateVars& vars, std::string_view text, bool workText) {
+void ProgramWriter::EmitTemplate(const TemplateVars& vars, const TemplateBlocks& blocks, std::string_view text,
+                                 bool workText) {
     const std::vector<std::string_view> lines = TemplateLines(text);
     std::size_t common = std::string_view::npos;
     for (std::string_view line : lines) {
@@ -146,8 +154,12 @@ void ProgramWriter::EmitTemplate(const TemplateVars& vars, std::string_view text
         const std::size_t own = blanks > common ? blanks - common : 0;
         const int level = indentation_;
         indentation_ += static_cast<int>(own);
-        const std::string assembled = Substitute(vars, line.substr(blanks));
-        EmitLine(workText ? FitWorkText(assembled) : assembled);
+        if (const TemplateBlock* block = BlockNamed(blocks, line.substr(blanks))) {
+            for (const std::string& blockLine : *block) EmitLine(blockLine);
+        } else {
+            const std::string assembled = Substitute(vars, line.substr(blanks));
+            EmitLine(workText ? FitWorkText(assembled) : assembled);
+        }
         indentation_ = level;
     }
 }

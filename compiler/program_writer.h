@@ -16,11 +16,14 @@
 // template's lines is the C++ source's and is removed; what is left in front of a line
 // is put there by the writer, on top of its own level. $name$ is replaced by the value
 // of name (never rescanned), $$ is one "$"; a name without a value is a hard error.
+// A line that holds nothing but $name$ of a block stands for the block's lines, each
+// written at that line's indentation (the lines that show a screen, by dialect).
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/defstore.h"
 #include "common/platform/dos_files.h"
@@ -29,6 +32,8 @@
 namespace qf {
 
 using TemplateVars = std::map<std::string, std::string, std::less<>>;
+using TemplateBlock = std::vector<std::string>;
+using TemplateBlocks = std::map<std::string, TemplateBlock, std::less<>>;
 
 // Longest text EmitLine writes after the indentation, and the work text in which most
 // generator lines are assembled.
@@ -85,8 +90,9 @@ public:
     int indentation() const { return indentation_; }
 
     // A template as described above.
-    void Emit(const TemplateVars& vars, std::string_view text);
-    void Emit(std::string_view text) { Emit({}, text); }
+    void Emit(const TemplateVars& vars, const TemplateBlocks& blocks, std::string_view text);
+    void Emit(const TemplateVars& vars, std::string_view text) { Emit(vars, {}, text); }
+    void Emit(std::string_view text) { Emit({}, {}, text); }
     // The same, each line assembled in an 80-character work text (FitWorkText).
     void EmitWorkText(const TemplateVars& vars, std::string_view text);
 
@@ -116,7 +122,8 @@ public:
     const Compilation& compilation() const { return compilation_; }
 
 private:
-    void EmitTemplate(const TemplateVars& vars, std::string_view text, bool workText);
+    void EmitTemplate(const TemplateVars& vars, const TemplateBlocks& blocks, std::string_view text,
+                      bool workText);
 
     const Compilation& compilation_;
     std::unique_ptr<TextOutput> output_;

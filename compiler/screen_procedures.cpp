@@ -44,6 +44,20 @@ void EmitFieldLines(ProgramWriter& w, const Compilation& c, std::string_view lin
 
 }  // namespace
 
+namespace {
+
+// DB3+ calls the binary module; every other dialect paints the screen with a procedure.
+TemplateBlock ScreenShowing(const Compilation& c, const std::string& module, const std::string& procedure) {
+    if (c.isDb3Plus()) return {"CALL " + module};
+    return {"CLEAR", "DO " + procedure};
+}
+
+}  // namespace
+
+TemplateBlock DataEntryScreen(const Compilation& c) { return ScreenShowing(c, c.bareName, "DB3"); }
+TemplateBlock OutputScreen(const Compilation& c) { return ScreenShowing(c, "ROZAV", "QFO"); }
+TemplateBlock MenuScreen(const Compilation& c) { return ScreenShowing(c, c.menuName, c.menuName); }
+
 void GenerateFMT(ProgramWriter& w, const Compilation& c) {
     w.BeginProcedure("FMT", "Screen Format file");
     EmitFieldLines(w, c, "$position$ $word$ MA_$name$ $picture$ $range$");

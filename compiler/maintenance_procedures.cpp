@@ -240,7 +240,7 @@ void GenerateUPD(ProgramWriter& w, const Compilation& c) {
                    DO HLP WITH 2
               $screen$
                    LOOP
-           ENDCASE
+              ENDCASE
            STORE "N" TO MH_Function
         ENDDO
         SET FILTER TO

@@ -64,6 +64,22 @@ const TemplateBlock* BlockNamed(const TemplateBlocks& blocks, std::string_view l
     return block == blocks.end() ? nullptr : &block->second;
 }
 
+// A date field shows and takes mm/dd/yy, so a typed date lies in these years.
+const std::string kFirstTypedDate = "01/01/00";
+const std::string kLastTypedDate = "12/31/99";
+
+// The largest number a numeric field of its length and decimals shows (9999.99 for 7,2),
+// or the smallest (-999.99: the sign takes a position); 0 when nothing fits.
+std::string NumericExtreme(const FieldDef& field, bool lowest) {
+    const int width = field.length - (lowest ? 1 : 0);
+    const int decimals = std::max<int>(field.decimals, 0);
+    const int whole = decimals > 0 ? width - decimals - 1 : width;
+    if (width <= 0 || whole < 0) return "0";
+    std::string number(static_cast<std::size_t>(whole), '9');
+    if (decimals > 0) number += "." + std::string(static_cast<std::size_t>(decimals), '9');
+    return (lowest ? "-" : "") + number;
+}
+
 }  // namespace
 
 std::string CutText(std::string text, std::size_t limit) {
@@ -88,15 +104,13 @@ FieldItem BuildFieldItem(const FieldDef& field) {
     if (!shownOnly) {
         const std::string low = Trim(field.lowValue);
         const std::string high = Trim(field.highValue);
-        // A high value alone gets an open low bound, "RANGE ,100", which dBASE reads as
-        // "no lower limit".
+        // RANGE takes both bounds: a bound left blank is the widest the field takes.
         if (field.fieldType == "N" && (!low.empty() || !high.empty())) {
-            item.range = " RANGE " + low + "," + high;
+            item.range = " RANGE " + (low.empty() ? NumericExtreme(field, true) : low) + "," +
+                         (high.empty() ? NumericExtreme(field, false) : high);
         } else if (field.fieldType == "D" && (!low.empty() || !high.empty())) {
-            item.range = " RANGE ";
-            if (!low.empty()) item.range += "CTOD(\"" + low + "\")";
-            item.range += ",";
-            if (!high.empty()) item.range += " CTOD(\"" + high + "\")";
+            item.range = " RANGE CTOD(\"" + (low.empty() ? kFirstTypedDate : low) + "\"), CTOD(\"" +
+                         (high.empty() ? kLastTypedDate : high) + "\")";
         }
     }
     return item;

@@ -61,7 +61,8 @@ struct FieldItem {
     std::string word;      // "SAY" for Display and Calc fields, otherwise "GET"
     std::string name;      // trimmed field name
     std::string picture;   // PICTURE "..." with the trimmed picture, or empty
-    std::string range;     // " RANGE 1,100" for N and D file fields, or empty
+    std::string range;     // " RANGE 1,100" for N and D file fields, or empty; a blank
+                           // bound is the widest the field takes (" RANGE -99,100")
 };
 FieldItem BuildFieldItem(const FieldDef& field);
 

@@ -84,7 +84,10 @@ TEST(CompilerBatch, SameFilesAndListingAsTheFrontScreen) {
         line.erase(line.find_last_not_of(' ') + 1);
         listing += line + "\n";
     }
-    EXPECT_EQ(listing, interactiveListing);
+    // The screen scrolls a long listing: it shows the end of what the command line prints.
+    ASSERT_GE(listing.size(), interactiveListing.size());
+    EXPECT_EQ(listing.substr(listing.size() - interactiveListing.size()), interactiveListing);
+    EXPECT_EQ(listing.rfind("Creating database CUSTOMER\n", 0), 0u);
     EXPECT_EQ(testing::ScratchDir::Read("SALES.PRC"), prc);
     EXPECT_EQ(WithoutDate(testing::ScratchDir::Read("CUSTOMER.DBF")), WithoutDate(dbf));
 }

@@ -234,30 +234,34 @@ TEST(CompilerProgram, ListsEveryFileAndTheTotal) {
     ProgramRun run("SALES{F1}{Enter}");
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.console.keysLeft(), 0u);
+    // The listing scrolls: the screen holds its last 25 lines.
+    const std::vector<std::string> expectedHeads{
+        "Creating database CUSTOMER", "Building new database CUSTOMER.DBF", "Cannot delete old index",
+        "Building memo file CUSTOMER.DBT", "Creating SALES.PRG ", "Creating SALES.ST2 ", "Creating SALES.IND ",
+        "Creating SALES.FMT ", "Creating SALES.PUB ", "Creating SALES.CAL ", "Creating SALES.INT ",
+        "Creating SALES.STO ", "Creating SALES.REP ", "Creating SALES.REL ", "Creating SALES.ADD ",
+        "Creating SALES.UPD ", "Creating SALES.DIS ", "Creating SALES.FND ", "Creating SALES.RPT ",
+        "Creating SALES.LAB ", "Creating SALES.MM  ", "Creating SALES.VAL ", "Creating SALES.HLP "};
     const auto lines = ScreenLines(run.console.video());
-    ASSERT_GE(lines.size(), 6u);
-    EXPECT_EQ(lines[0], "Creating database CUSTOMER");
-    EXPECT_EQ(run.console.video().at(1, 1).attribute, 0x0F);
-    EXPECT_EQ(lines[1], "Building new database CUSTOMER.DBF");
-    EXPECT_EQ(lines[2], "Cannot delete old index");
-    EXPECT_EQ(lines[3], "Building memo file CUSTOMER.DBT");
-    const std::vector<std::string> modules{"IND", "FMT", "PUB", "CAL", "INT", "STO", "REP", "REL", "DIS", "FND", "VAL"};
-    ASSERT_EQ(lines.size(), 4 + modules.size() + 2);
-    int total = 0;
-    for (std::size_t i = 0; i < modules.size(); ++i) {
-        const std::string& line = lines[4 + i];
-        SCOPED_TRACE(line);
-        const std::string head = "Creating SALES." + modules[i] + " ";
-        ASSERT_EQ(line.substr(0, head.size()), head);
-        ASSERT_EQ(line.size(), head.size() + 4 + 7);
-        EXPECT_EQ(line.substr(head.size() + 4), " lines.");
-        total += std::stoi(line.substr(head.size(), 4));
-    }
-    EXPECT_EQ(lines[lines.size() - 2], TotalLine(total));
+    ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines.back(), "Press any key to continue.....");
-    EXPECT_TRUE(std::filesystem::exists("SALES.PRC"));
-    EXPECT_TRUE(std::filesystem::exists("CUSTOMER.DBF"));
-    EXPECT_TRUE(std::filesystem::exists("CUSTOMER.DBT"));
+    const std::size_t shown = lines.size() - 2;  // before the total and the last line
+    const std::size_t first = expectedHeads.size() - shown;
+    int total = 0;
+    for (std::size_t i = 0; i < shown; ++i) {
+        const std::string& line = lines[i];
+        const std::string& head = expectedHeads[first + i];
+        SCOPED_TRACE(line);
+        ASSERT_EQ(line.substr(0, head.size()), head);
+        if (head.rfind("Creating SALES.", 0) != 0) continue;
+        ASSERT_EQ(line.size(), 19u + 4 + 7);
+        EXPECT_EQ(line.substr(19 + 4), " lines.");
+        total += std::stoi(line.substr(19, 4));
+    }
+    ASSERT_EQ(first, 1u);  // only "Creating database" has scrolled away
+    EXPECT_EQ(lines[lines.size() - 2], TotalLine(total));
+    for (const char* file : {"SALES.PRG", "SALES.PRC", "CUSTOMER.DBF", "CUSTOMER.DBT"})
+        EXPECT_TRUE(std::filesystem::exists(file)) << file;
 }
 
 TEST(CompilerProgram, DriveInTheName) {
@@ -266,8 +270,10 @@ TEST(CompilerProgram, DriveInTheName) {
     ProgramRun run("B:SALES{F1}{Enter}");
     EXPECT_EQ(run.code, 0);
     const auto lines = ScreenLines(run.console.video());
-    ASSERT_GE(lines.size(), 5u);
-    EXPECT_EQ(lines[4].substr(0, 19), "Creating SALES.IND ");
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& line) { return line.rfind("Creating SALES.PRG ", 0) == 0; }),
+              lines.end());
+    EXPECT_TRUE(std::filesystem::exists("SALES.PRG"));
     const std::string prc = testing::ScratchDir::Read("SALES.PRC");
     EXPECT_NE(prc.find("* Module             : SALES.FMT\r\n"), std::string::npos);
     EXPECT_EQ(prc.find("B:"), std::string::npos);
@@ -280,10 +286,10 @@ TEST(CompilerProgram, MissingSystemDefinitionCompilesEveryModule) {
     EXPECT_EQ(run.code, 0);
     const auto lines = ScreenLines(run.console.video());
     ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "Creating database");
-    EXPECT_EQ(lines[1], "Building new database .DBF");
+    EXPECT_EQ(lines[0], "Building new database .DBF");  // after "Creating database", scrolled away
     const std::string prc = testing::ScratchDir::Read("SALES.PRC");
-    for (const char* code : {"FMT", "PUB", "CAL", "INT", "STO", "REP", "REL", "DIS", "FND", "VAL"})
+    for (const char* code : {"ST2", "FMT", "PUB", "CAL", "INT", "STO", "REP", "REL", "ADD", "UPD", "DIS", "FND",
+                             "RPT", "LAB", "MM ", "VAL", "HLP"})
         EXPECT_NE(prc.find(std::string("PROCEDURE ") + code + "\r\n"), std::string::npos) << code;
     EXPECT_NE(prc.find("* System             : \r\n"), std::string::npos);
     EXPECT_NE(prc.find("* Copyright (c)  by \r\n"), std::string::npos);
@@ -331,14 +337,17 @@ std::vector<std::string> ListedProcedures(const std::function<void(SystemDef&, F
 }
 
 TEST(CompilerGeneration, EachModuleFlagGovernsItsProcedure) {
-    const std::vector<std::string> all{"IND", "FMT", "PUB", "CAL", "INT", "STO", "REP", "REL", "DIS", "FND", "VAL"};
+    const std::vector<std::string> all{"PRG", "ST2", "IND", "FMT", "PUB", "CAL", "INT", "STO", "REP", "REL",
+                                       "ADD", "UPD", "DIS", "FND", "RPT", "LAB", "MM",  "VAL", "HLP"};
     EXPECT_EQ(ListedProcedures([](SystemDef&, FieldTable&) {}), all);
-    const std::pair<int, const char*> flags[] = {{4, "FMT"},  {10, "PUB"}, {2, "CAL"},  {7, "INT"}, {14, "STO"},
-                                                 {11, "REP"}, {17, "REL"}, {3, "DIS"},  {5, "FND"}, {16, "VAL"}};
-    for (const auto& [flag, code] : flags) {
-        SCOPED_TRACE(code);
+    const std::pair<int, std::vector<std::string>> flags[] = {
+        {1, {"PRG", "ST2", "ADD"}}, {2, {"CAL"}},  {3, {"DIS"}},  {4, {"FMT"}},  {5, {"FND"}},  {6, {"HLP"}},
+        {7, {"INT"}},               {8, {"LAB"}},  {9, {"MM"}},   {10, {"PUB"}}, {11, {"REP"}}, {12, {"RPT"}},
+        {14, {"STO"}},              {15, {"UPD"}}, {16, {"VAL"}}, {17, {"REL"}}};
+    for (const auto& [flag, codes] : flags) {
+        SCOPED_TRACE(flag);
         std::vector<std::string> expected = all;
-        std::erase(expected, std::string(code));
+        for (const std::string& code : codes) std::erase(expected, code);
         EXPECT_EQ(ListedProcedures([flag](SystemDef& s, FieldTable&) { s.flag(flag) = "N"; }), expected);
     }
     // SRT (flag 13) is a main-menu option, not a procedure.
@@ -349,8 +358,8 @@ TEST(CompilerGeneration, IndexProcedureOnlyForAnIndexedSystem) {
     const auto codes = ListedProcedures([](SystemDef&, FieldTable& fields) {
         for (int n = 1; n <= fields.fieldCount; ++n) fields.slot(n).origin = "F";
     });
-    ASSERT_FALSE(codes.empty());
-    EXPECT_EQ(codes.front(), "FMT");
+    ASSERT_GE(codes.size(), 3u);
+    EXPECT_EQ(codes[2], "FMT");  // after PRG and ST2
     EXPECT_EQ(std::count(codes.begin(), codes.end(), "IND"), 0);
 }
 

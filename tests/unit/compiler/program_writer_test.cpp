@@ -144,6 +144,7 @@ struct ItemCase {
     const char* high;
     const char* picture;
     FieldItem expected;
+    int length = 3, decimals = 0;
 };
 
 TEST(BuildFieldItem, Cases) {
@@ -153,13 +154,21 @@ TEST(BuildFieldItem, Cases) {
     const ItemCase cases[] = {
         {"row 1 column 1", "F", "C", 1, 1, "", "", "", {"@0,0", "GET", "CITY", "", ""}},
         {"numeric range", "F", "N", 6, 11, "1", "100", "999", {"@5,10", "GET", "CITY", "PICTURE \"999\"", " RANGE 1,100"}},
-        {"numeric low only", "F", "N", 2, 3, "1  ", "   ", "", {"@1,2", "GET", "CITY", "", " RANGE 1,"}},
-        {"numeric high only", "F", "N", 2, 3, "", " 100", "", {"@1,2", "GET", "CITY", "", " RANGE ,100"}},
+        // RANGE needs both bounds; the one left blank is the widest the field shows.
+        {"numeric low only", "F", "N", 2, 3, "1  ", "   ", "", {"@1,2", "GET", "CITY", "", " RANGE 1,999"}},
+        {"numeric high only", "F", "N", 2, 3, "", " 100", "", {"@1,2", "GET", "CITY", "", " RANGE -99,100"}},
+        {"high only, decimals", "F", "N", 2, 3, "", "50000", "", {"@1,2", "GET", "CITY", "", " RANGE -99999.99,50000"},
+         9, 2},
+        {"low only, decimals", "F", "N", 2, 3, "0", "", "", {"@1,2", "GET", "CITY", "", " RANGE 0,9999.99"}, 7, 2},
+        {"no room for a sign", "F", "N", 2, 3, "", "5", "", {"@1,2", "GET", "CITY", "", " RANGE 0,5"}, 1, 0},
+        {"decimals only", "F", "N", 2, 3, "", "0.5", "", {"@1,2", "GET", "CITY", "", " RANGE 0,0.5"}, 3, 2},
         {"key field", "3", "N", 2, 3, "1", "9", "", {"@1,2", "GET", "CITY", "", " RANGE 1,9"}},
         {"date range", "F", "D", 2, 3, "01/01/80", "12/31/99", "",
          {"@1,2", "GET", "CITY", "", " RANGE CTOD(\"01/01/80\"), CTOD(\"12/31/99\")"}},
-        {"date low only", "F", "D", 2, 3, "01/01/80", "", "", {"@1,2", "GET", "CITY", "", " RANGE CTOD(\"01/01/80\"),"}},
-        {"date high only", "F", "D", 2, 3, "", "12/31/99", "", {"@1,2", "GET", "CITY", "", " RANGE , CTOD(\"12/31/99\")"}},
+        {"date low only", "F", "D", 2, 3, "01/01/80", "", "",
+         {"@1,2", "GET", "CITY", "", " RANGE CTOD(\"01/01/80\"), CTOD(\"12/31/99\")"}},
+        {"date high only", "F", "D", 2, 3, "", "06/30/88", "",
+         {"@1,2", "GET", "CITY", "", " RANGE CTOD(\"01/01/00\"), CTOD(\"06/30/88\")"}},
         {"character ignores range", "F", "C", 2, 3, "1", "100", "@!   ", {"@1,2", "GET", "CITY", "PICTURE \"@!\"", ""}},
         {"display field", "D", "N", 24, 80, "1", "100", "", {"@23,79", "SAY", "CITY", "", ""}},
         {"calculated field", "C", "D", 2, 3, "01/01/80", "12/31/99", "", {"@1,2", "SAY", "CITY", "", ""}},
@@ -176,6 +185,8 @@ TEST(BuildFieldItem, Cases) {
         field.lowValue = test.low;
         field.highValue = test.high;
         field.picture = test.picture;
+        field.length = static_cast<std::uint8_t>(test.length);
+        field.decimals = static_cast<std::int16_t>(test.decimals);
         const FieldItem item = BuildFieldItem(field);
         EXPECT_EQ(item.position, test.expected.position);
         EXPECT_EQ(item.word, test.expected.word);

@@ -57,7 +57,9 @@ bool GenerateADD(ProgramWriter& w, const Compilation& c) {
     if (!HasEmptyValue(first)) {
         // A memo field has no variable to test: the application could not tell an
         // empty screen from a new record.
-        w.Emit("   First field cannot be memo field.");
+        w.IndentIn();
+        w.EmitLine("First field cannot be memo field.");
+        w.IndentOut();
         w.Report("First field cannot be memo field!\n");
         w.Report("Please fix and recompile.\n");
         return false;

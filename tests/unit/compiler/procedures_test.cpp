@@ -10,54 +10,17 @@
 #include "compiler/generators.h"
 #include "sales_fixture.h"
 #include "tests/support/scratch_dir.h"
-#include "writer_harness.h"
+#include "generated_text.h"
 
 namespace qf {
 namespace {
 
-using Lines = std::vector<std::string>;
-using Generator = std::function<void(ProgramWriter&, const Compilation&)>;
+using testing::ExpectedLines;
+using testing::ExpectSameLines;
+using testing::Generated;
+using testing::Generator;
+using testing::Lines;
 
-Lines ExpectedLines(const std::string& name) {
-    std::ifstream in(std::string(QF_FIXTURES) + "/expected/" + name, std::ios::binary);
-    EXPECT_TRUE(in) << name;
-    Lines lines;
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
-
-struct Generated {
-    testing::WriterHarness h;
-    explicit Generated(Compilation c) {
-        const auto report = h.compilation.report;
-        h.compilation = std::move(c);
-        h.compilation.report = report;
-    }
-    Generated& operator()(const Generator& generate) {
-        generate(h.w(), h.compilation);
-        return *this;
-    }
-    // The program file as UTF-8 lines.
-    Lines lines() const {
-        Lines out;
-        for (const std::string& line : h.lines()) out.push_back(Cp437ToUtf8(line));
-        return out;
-    }
-    // Body lines: after the PROCEDURE line and the header, before RETURN and the ends.
-    Lines body(std::size_t tail = 4) const {
-        const Lines all = lines();
-        return Lines(all.begin() + 21, all.end() - static_cast<long>(tail));
-    }
-};
-
-void ExpectSameLines(const Lines& actual, const Lines& expected) {
-    for (std::size_t i = 0; i < std::max(actual.size(), expected.size()); ++i) {
-        const std::string a = i < actual.size() ? actual[i] + "|" : "<missing>";
-        const std::string e = i < expected.size() ? expected[i] + "|" : "<missing>";
-        EXPECT_EQ(a, e) << "line " << i + 1;
-    }
-}
 
 struct WholeProcedure {
     const char* file;  // expected text: SALES. + file

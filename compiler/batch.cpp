@@ -24,9 +24,10 @@ const char* const kCompilerHelp =
     "  --replace  replace an existing database (it is kept otherwise)\n"
     "\n"
     "Written under the output directory of QF.PRM: the empty database (.DBF, and .DBT for\n"
-    "memo fields) when it is missing or replaced, and NAME.PRC.\n"
-    "Exit status: 0 done, 1 no such definition or no screen file, 2 bad arguments,\n"
-    "otherwise the number of the failed file operation.\n";
+    "memo fields) when it is missing or replaced, the main program NAME.PRG and the\n"
+    "procedure file NAME.PRC.\n"
+    "Exit status: 0 done, 1 no such definition, no screen file or a memo field first,\n"
+    "2 bad arguments, otherwise the number of the failed file operation.\n";
 
 namespace {
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # qfcomp in a real terminal: the front screen, F10 writing nothing, F1 compiling the
-# fixture definition with its listing and total, and DB3 without its screen file
+# fixture definition with its listing (long enough to scroll) and total, and DB3 without its screen file
 # leaving its message on the restored terminal.
 source "$(dirname "$0")/lib.sh"
 
@@ -35,15 +35,17 @@ e2e_wait_for 'qFORM COMPILER'
 e2e_keys -l SALES
 e2e_keys F1
 e2e_wait_for '^Press any key to continue\.\.\.\.\.$' 10
-e2e_assert_screen '^Creating database CUSTOMER$'
+# The listing scrolls: its first line, "Creating database CUSTOMER", has gone by now.
 e2e_assert_screen '^Building new database CUSTOMER\.DBF$'
 e2e_assert_screen '^Building memo file CUSTOMER\.DBT$'
+e2e_assert_screen '^Creating SALES\.PRG +[0-9]+ lines\.$'
 e2e_assert_screen '^Creating SALES\.FMT +[0-9]+ lines\.$'
+e2e_assert_screen '^Creating SALES\.HLP +[0-9]+ lines\.$'
 e2e_assert_screen '^Creating SALES\.VAL +[0-9]+ lines\.$'
 e2e_assert_screen '^ {20}[ 0-9]{4} lines total$'
 e2e_keys Enter
 e2e_assert_shell_back done
-for file in SALES.PRC CUSTOMER.DBF CUSTOMER.DBT; do
+for file in SALES.PRG SALES.PRC CUSTOMER.DBF CUSTOMER.DBT; do
     [ -f "$E2E_DIR/$file" ] || e2e_fail "$file was not written"
 done
 

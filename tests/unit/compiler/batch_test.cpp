@@ -61,6 +61,22 @@ TEST(CompilerBatch, MissingDefinitionIsAnError) {
     EXPECT_TRUE(testing::ScratchDir::Entries().empty());
 }
 
+TEST(CompilerBatch, MemoFirstFieldFailsWithItsMessages) {
+    testing::ScratchDir dir;
+    testing::CopySalesDefinition();
+    FieldTable fields;
+    ReadFields(fields, "SALES");
+    fields.slot(1).fieldType = "M";
+    WriteFields(fields, "SALES");
+    BatchRun run({"SALES"});
+    EXPECT_EQ(run.code, 1);
+    const std::string out = run.out.str();
+    EXPECT_NE(out.find("Creating SALES.ADD First field cannot be memo field!\nPlease fix and recompile.\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("lines total"), std::string::npos);
+}
+
 TEST(CompilerBatch, SameFilesAndListingAsTheFrontScreen) {
     std::string interactiveListing, prc, dbf;
     {
@@ -70,7 +86,7 @@ TEST(CompilerBatch, SameFilesAndListingAsTheFrontScreen) {
         EXPECT_THROW(Compiler(console).Run(), ProgramExit);
         for (const std::string& line : testing::ScreenLines(console.video()))
             if (line != "Press any key to continue.....") interactiveListing += line + "\n";
-        prc = testing::ScratchDir::Read("SALES.PRC");
+        prc = testing::ScratchDir::Read("SALES.PRC") + testing::ScratchDir::Read("SALES.PRG");
         dbf = testing::ScratchDir::Read("CUSTOMER.DBF");
     }
     testing::ScratchDir dir;
@@ -88,7 +104,7 @@ TEST(CompilerBatch, SameFilesAndListingAsTheFrontScreen) {
     ASSERT_GE(listing.size(), interactiveListing.size());
     EXPECT_EQ(listing.substr(listing.size() - interactiveListing.size()), interactiveListing);
     EXPECT_EQ(listing.rfind("Creating database CUSTOMER\n", 0), 0u);
-    EXPECT_EQ(testing::ScratchDir::Read("SALES.PRC"), prc);
+    EXPECT_EQ(testing::ScratchDir::Read("SALES.PRC") + testing::ScratchDir::Read("SALES.PRG"), prc);
     EXPECT_EQ(WithoutDate(testing::ScratchDir::Read("CUSTOMER.DBF")), WithoutDate(dbf));
 }
 

@@ -311,6 +311,28 @@ TEST(CompilerProgram, FlagOneOffStillWritesTheProcedureFile) {
     EXPECT_EQ(lines[4].substr(0, 19), "Creating SALES.IND ");
 }
 
+TEST(CompilerProgram, MemoFirstFieldStopsWithItsMessages) {
+    testing::ScratchDir dir;
+    testing::CopySalesDefinition();
+    FieldTable fields;
+    ReadFields(fields, "SALES");
+    fields.slot(1).fieldType = "M";
+    WriteFields(fields, "SALES");
+    ProgramRun waiting("SALES{F1}");
+    EXPECT_EQ(waiting.code, -1) << "ended without waiting for a key";
+    ProgramRun run("SALES{F1}{Enter}");
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.console.keysLeft(), 0u);
+    const auto lines = ScreenLines(run.console.video());
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 3], "Creating SALES.ADD First field cannot be memo field!");
+    EXPECT_EQ(lines[lines.size() - 2], "Please fix and recompile.");
+    EXPECT_EQ(lines.back(), "Press any key to continue.....");
+    const std::string prc = testing::ScratchDir::Read("SALES.PRC");
+    EXPECT_NE(prc.find("   First field cannot be memo field.\r\n"), std::string::npos);
+    EXPECT_EQ(prc.find("PROCEDURE UPD"), std::string::npos);
+}
+
 // The procedures one compilation of the fixture lists, in order, after the changes made.
 std::vector<std::string> ListedProcedures(const std::function<void(SystemDef&, FieldTable&)>& change) {
     testing::ScratchDir dir;

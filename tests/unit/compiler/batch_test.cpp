@@ -64,10 +64,7 @@ TEST(CompilerBatch, MissingDefinitionIsAnError) {
 TEST(CompilerBatch, MemoFirstFieldFailsWithItsMessages) {
     testing::ScratchDir dir;
     testing::CopySalesDefinition();
-    FieldTable fields;
-    ReadFields(fields, "SALES");
-    fields.slot(1).fieldType = "M";
-    WriteFields(fields, "SALES");
+    testing::MakeFirstFieldMemo();
     BatchRun run({"SALES"});
     EXPECT_EQ(run.code, 1);
     const std::string out = run.out.str();

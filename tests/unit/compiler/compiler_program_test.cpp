@@ -314,10 +314,7 @@ TEST(CompilerProgram, FlagOneOffStillWritesTheProcedureFile) {
 TEST(CompilerProgram, MemoFirstFieldStopsWithItsMessages) {
     testing::ScratchDir dir;
     testing::CopySalesDefinition();
-    FieldTable fields;
-    ReadFields(fields, "SALES");
-    fields.slot(1).fieldType = "M";
-    WriteFields(fields, "SALES");
+    testing::MakeFirstFieldMemo();
     ProgramRun waiting("SALES{F1}");
     EXPECT_EQ(waiting.code, -1) << "ended without waiting for a key";
     ProgramRun run("SALES{F1}{Enter}");

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/defstore.h"
 #include "common/platform/scripted_console.h"
 #include "common/text_util.h"
 #include "tests/support/scratch_dir.h"
@@ -15,6 +16,14 @@ namespace qf::testing {
 inline void CopySalesDefinition(const std::string& name = "SALES") {
     std::filesystem::copy_file(std::filesystem::path(QF_FIXTURES) / "SALES.SPM", name + ".SPM");
     std::filesystem::copy_file(std::filesystem::path(QF_FIXTURES) / "SALES.FLD", name + ".FLD");
+}
+
+// Makes the first field of the definition NAME a memo field.
+inline void MakeFirstFieldMemo(const std::string& name = "SALES") {
+    FieldTable fields;
+    ReadFields(fields, name);
+    fields.slot(1).fieldType = "M";
+    WriteFields(fields, name);
 }
 
 // Rows 1-25 of the buffer with trailing blanks removed; empty rows dropped at the end.

@@ -113,6 +113,28 @@ TEST(SalesApplication, Db3DiffersFromClipperOnlyByItsScreenProcedures) {
     EXPECT_EQ(GenerateMain(Sales("DB3     ")).lines, GenerateMain(Sales("CLIPPER ")).lines);
 }
 
+// The whole procedure file: DB3's is CLIPPER's with the three screen procedures after it.
+TEST(SalesApplication, Db3ProcedureFileIsClippersWithTheScreenProcedures) {
+    const auto compile = [](const char* ver) {
+        testing::ScratchDir dir;
+        const ScreenImage screen = testing::SalesScreen();
+        testing::ScratchDir::Write("SALES.SCR", std::string(screen.bytes.begin(), screen.bytes.end()));
+        Compilation c = Sales(ver);
+        c.report = [](const std::string&) {};
+        EXPECT_EQ(GenerateSystem(c, std::tm{}).end, GenerationEnd::Completed);
+        return std::make_pair(testing::ScratchDir::Read("SALES.PRC"), testing::ScratchDir::Read("SALES.PRG"));
+    };
+    const auto [clipperPrc, clipperPrg] = compile("CLIPPER ");
+    const auto [db3Prc, db3Prg] = compile("DB3     ");
+    EXPECT_EQ(db3Prg, clipperPrg);
+    ASSERT_GT(db3Prc.size(), clipperPrc.size());
+    EXPECT_EQ(db3Prc.substr(0, clipperPrc.size()), clipperPrc);
+    const std::string screens = db3Prc.substr(clipperPrc.size());
+    EXPECT_EQ(screens.rfind("PROCEDURE DB3\r\n", 0), 0u);
+    EXPECT_NE(screens.find("\r\nPROCEDURE QFO\r\n"), std::string::npos);
+    EXPECT_NE(screens.find("\r\nPROCEDURE QFMM    \r\n"), std::string::npos);
+}
+
 // How each dialect shows the screens: DB3+ calls a binary module, the others clear the
 // screen and run the screen procedure.
 TEST(SalesApplication, ScreenLinesByDialect) {

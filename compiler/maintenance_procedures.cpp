@@ -28,10 +28,16 @@ namespace {
 std::string FirstFieldChangedTest(const FieldDef& first) {
     const std::string variable = "MA_" + first.fieldName.str();
     const std::string initial = Trim(first.initialValue);
+    // dBASE compares no logical values: a logical differs from its start when exactly
+    // one of the two is true.
+    if (first.fieldType == "L") {
+        if (initial.empty()) return "IF " + variable;
+        return "IF (" + variable + " .AND. .NOT. (" + initial + ")) .OR. (.NOT. " + variable + " .AND. (" + initial +
+               "))";
+    }
     if (!initial.empty()) return "IF " + variable + " <> " + initial;
     if (first.fieldType == "D") return "IF DTOC(" + variable + ") <> \"  /  /  \"";
     if (first.fieldType == "N") return "IF " + variable + " <> 0";
-    if (first.fieldType == "L") return "IF " + variable + " <> .F.";
     return "IF " + variable + " <> \" \"";
 }
 

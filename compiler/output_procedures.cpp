@@ -26,6 +26,14 @@ TemplateBlock SortList() {
     return lines;
 }
 
+// A criterion left blank selects every record: "FOR" with nothing after it is not a
+// command.
+const TemplateBlock kBlankCriterionSelectsAll = {
+    "IF LEN(TRIM(MH_Cri)) = 0",
+    "   STORE \".T.\" TO MH_Cri",
+    "ENDIF",
+};
+
 struct FormOutput {
     const char* code;
     const char* description;
@@ -37,12 +45,14 @@ constexpr FormOutput kReport{"RPT", "Report Module", "REPORT", ".FRM"};
 constexpr FormOutput kLabel{"LAB", "Label Module", "LABEL", ".LBL"};
 
 // RPT and LAB differ only in their command word and form file. SET ALTERNATE TO takes
-// a file name alone: the selection goes with the form command.
+// a file name alone: the selection goes with the form command. Output to the console
+// waits for a key, or the menu would paint over it at once.
 void GenerateFormOutput(ProgramWriter& w, const Compilation& c, const FormOutput& form) {
     w.BeginModule(form.code);
     w.EmitHeader(c.bareName + form.code, form.description);
     w.Emit({{"word", form.word}, {"extension", form.extension}},
-           {{"screen", OutputScreen(c)}, {"sortList", SortList()}}, R"dbf(
+           {{"screen", OutputScreen(c)}, {"sortList", SortList()}, {"anyRecord", kBlankCriterionSelectsAll}},
+           R"dbf(
         STORE .N. TO MH_Prt
         STORE .Y. TO MH_Con
         STORE .N. TO MH_Disk
@@ -118,6 +128,7 @@ void GenerateFormOutput(ProgramWriter& w, const Compilation& c, const FormOutput
         @16,13 GET MH_Frm
         @19,2  GET MH_Cri
         READ
+        $anyRecord$
         DO WHILE LEN(TRIM(MH_Frm)) = 0
            @24,0 SAY "You must specify a form for REPORTs and LABELS"
            @16,13 GET MH_Frm
@@ -148,6 +159,7 @@ void GenerateFormOutput(ProgramWriter& w, const Compilation& c, const FormOutput
         DO CASE
            CASE MH_Con
                $word$ FORM &MH_Frm FOR &MH_Cri
+               WAIT
            CASE MH_Prt
                 SET CONSOLE OFF
                 $word$ FORM &MH_Frm TO PRINT FOR &MH_Cri
@@ -209,7 +221,8 @@ void GenerateMM(ProgramWriter& w, const Compilation& c) {
 
     w.BeginModule("MM ");
     w.EmitHeader(c.bareName + ".MM", "Mail Merge Module");
-    w.Emit({}, {{"screen", OutputScreen(c)}, {"sortList", SortList()}}, R"dbf(
+    w.Emit({}, {{"screen", OutputScreen(c)}, {"sortList", SortList()}, {"anyRecord", kBlankCriterionSelectsAll}},
+           R"dbf(
         STORE .N. TO MH_Prt
         STORE .N. TO MH_Con
         STORE .Y. TO MH_Disk
@@ -274,6 +287,7 @@ void GenerateMM(ProgramWriter& w, const Compilation& c) {
         ENDIF
         @19,2 GET MH_Cri
         READ
+        $anyRecord$
         SELE A
         IF  MH_NdxL
            @24,0 SAY SPACE(78)
@@ -296,10 +310,14 @@ void GenerateMM(ProgramWriter& w, const Compilation& c) {
            STORE " " TO MH_Ans
            @24,40 GET MH_Ans
            READ
+           IF MH_NdxL
+              USE
+           ENDIF
            SELE A
            RETURN
         ENDIF
     )dbf");
+    // With no record selected, a sorted work file open in area J is closed as at the end.
     w.EmitComment("Turn on output device");
     w.Emit(R"(
         SET CONSOLE OFF

@@ -84,7 +84,7 @@ TEST(SalesApplication, ReportedCounts) {
     } cases[] = {
         {GenerateST2, "Creating SALES.ST2   29 lines.\n"},
         {GenerateHLP, "Creating SALES.HLP   49 lines.\n"},
-        {GenerateMM, "Creating SALES.MM   216 lines.\n"},
+        {GenerateMM, "Creating SALES.MM   222 lines.\n"},
     };
     for (const auto& test : cases) {
         Generated run(Sales());
@@ -177,7 +177,35 @@ TEST(SalesApplication, RptAndLabDifferOnlyInTheirWordsAndForm) {
         {"      REPORT FORM &MH_Frm FOR &MH_Cri", "      LABEL FORM &MH_Frm FOR &MH_Cri"},
     };
     EXPECT_EQ(differences, expected);
-    EXPECT_EQ(report.h.screen, "Creating SALES.RPT  185 lines.\n");
+    EXPECT_EQ(report.h.screen, "Creating SALES.RPT  189 lines.\n");
+}
+
+// The lines of an output procedure that keep the application running on what the user
+// may type: a blank criterion, a form that is not there, output to the console, a
+// selection with no record.
+TEST(OutputProcedures, LinesThatKeepTheApplicationRunning) {
+    const auto after = [](const Lines& lines, const std::string& line, std::size_t count) {
+        const auto at = std::find(lines.begin(), lines.end(), line);
+        EXPECT_NE(at, lines.end()) << line;
+        return at == lines.end() ? Lines{} : Lines(at + 1, std::min(at + 1 + static_cast<long>(count), lines.end()));
+    };
+    const Lines blankCriterion{"IF LEN(TRIM(MH_Cri)) = 0", "   STORE \".T.\" TO MH_Cri", "ENDIF"};
+    Generated report(Sales());
+    report(GenerateRPT);
+    const Lines r = report.lines();
+    EXPECT_EQ(after(r, "@19,2  GET MH_Cri", 4), (Lines{"READ", blankCriterion[0], blankCriterion[1], blankCriterion[2]}));
+    EXPECT_EQ(after(r, "   @24,0 SAY \"REPORT FORM \"+TRIM(MH_Frm)+\" not found\"", 4),
+              (Lines{"   STORE \" \" TO MH_Ans", "   @24,40 GET MH_Ans", "   READ", "   RETURN"}));
+    EXPECT_EQ(after(r, "   CASE MH_Con", 2), (Lines{"       REPORT FORM &MH_Frm FOR &MH_Cri", "       WAIT"}));
+    EXPECT_EQ(after(r, "   CASE MH_Disk", 2), (Lines{"      SET CONSOLE OFF", "      SET ALTERNATE TO &MH_Dfname"}));
+
+    Generated merge(Sales());
+    merge(GenerateMM);
+    const Lines m = merge.lines();
+    EXPECT_EQ(after(m, "@19,2 GET MH_Cri", 4), (Lines{"READ", blankCriterion[0], blankCriterion[1], blankCriterion[2]}));
+    EXPECT_EQ(after(m, "   @24,0 SAY \"No records meet criteria.\"", 8),
+              (Lines{"   STORE \" \" TO MH_Ans", "   @24,40 GET MH_Ans", "   READ", "   IF MH_NdxL", "      USE",
+                     "   ENDIF", "   SELE A", "   RETURN"}));
 }
 
 // ADD's test that something was typed, by the first field's type and initial value.
@@ -190,11 +218,11 @@ TEST(AddProcedure, FirstFieldTest) {
         {"C", "", "   IF MA_CODE    <> \" \""},
         {"D", "", "   IF DTOC(MA_CODE   ) <> \"  /  /  \""},
         {"N", "", "   IF MA_CODE    <> 0"},
-        {"L", "", "   IF MA_CODE    <> .F."},
+        {"L", "", "   IF MA_CODE   "},
         {"C", " \"NEW\" ", "   IF MA_CODE    <> \"NEW\""},
         {"D", "DATE()", "   IF MA_CODE    <> DATE()"},
         {"N", "100", "   IF MA_CODE    <> 100"},
-        {"L", ".T.", "   IF MA_CODE    <> .T."},
+        {"L", ".T.", "   IF (MA_CODE    .AND. .NOT. (.T.)) .OR. (.NOT. MA_CODE    .AND. (.T.))"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(std::string(test.type) + test.initial);

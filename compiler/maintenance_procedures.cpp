@@ -47,6 +47,9 @@ bool HasEmptyValue(const FieldDef& field) {
 
 }  // namespace
 
+// ADD and UPD's Edit calculate before they check and before they store: an edit rule
+// may name a calculated value (MA_PAID > MA_DUES), and a display field that is
+// calculated is stored with the value the screen shows.
 bool GenerateADD(ProgramWriter& w, const Compilation& c) {
     const FieldDef& first = c.fields.slot(1);
     w.BeginProcedure("ADD", "Add New Records to file");
@@ -72,11 +75,12 @@ bool GenerateADD(ProgramWriter& w, const Compilation& c) {
     }
     w.Emit({{"test", FirstFieldChangedTest(first)}}, R"(
            $test$
+              DO CAL
               DO VAL
               @24,0 SAY SPACE(79)
               APPEND BLANK
-              DO REP
               DO CAL
+              DO REP
               @24,0 SAY "Press any key to continue"
               @24,30 GET MH_Wait
               READ
@@ -186,6 +190,7 @@ void GenerateUPD(ProgramWriter& w, const Compilation& c) {
                  DO STO
                  DO FMT
                  READ
+                 DO CAL
                  DO VAL
                  DO CAL
                  DO REP

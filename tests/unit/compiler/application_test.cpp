@@ -235,7 +235,7 @@ TEST(AddProcedure, FirstFieldTest) {
         const Lines body = run.body();
         ASSERT_GE(body.size(), 10u);
         EXPECT_EQ(body[8], test.line);
-        EXPECT_EQ(body[9], "      DO VAL");
+        EXPECT_EQ(body[9], "      DO CAL");
     }
 }
 

@@ -1,0 +1,259 @@
+#!/usr/bin/env bash
+# Lines of the generated application that the compiler once wrote wrongly, each shown
+# to be needed: put back as it was, the line is refused by Harbour or the application
+# misbehaves; as the compiler writes it now, it does not. The generated files are never
+# changed: the old line goes into a copy. Skipped where there is no Harbour.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/harbour_lib.sh"
+
+hb_find_or_skip
+
+# A lean variant of the example: no reports, labels, mail merge or sort/select (its menu
+# is A U I P Q D), the help module selected, and two ranges with one bound left blank
+# (JOINED with no low value, PAID with no high value).
+lean_definition() {
+    "$HB_PYTHON" - "$1" <<'EOF'
+import pathlib, sys
+
+folder = pathlib.Path(sys.argv[1])
+spm = folder / "MEMBERS.SPM"
+system = bytearray(spm.read_bytes())
+# The module flags: 20 counted strings of one letter from byte 193 (length, letter).
+for flag, value in {6: "Y", 8: "N", 9: "N", 12: "N", 13: "N"}.items():
+    system[193 + 2 * (flag - 1) + 1] = ord(value)
+spm.write_bytes(system)
+
+fld = folder / "MEMBERS.FLD"
+fields = bytearray(fld.read_bytes())
+LOW, HIGH = 23, 40  # the counted strings of the low and high values in a 409-byte record
+
+def blank(name, offset):
+    for start in range(0, len(fields), 409):
+        if fields[start + 1:start + 1 + fields[start]].decode().strip() == name:
+            at = start + offset
+            fields[at + 1:at + 1 + fields[at]] = b" " * fields[at]
+            return
+    sys.exit(f"no field {name}")
+
+blank("JOINED", LOW)
+blank("PAID", HIGH)
+fld.write_bytes(fields)
+EOF
+}
+
+REAL="$E2E_DIR/real"
+LEAN="$E2E_DIR/lean"
+hb_generate "$REAL"
+hb_generate "$LEAN" lean_definition
+# Both compile as written.
+hb_compile "$REAL/MEMBERS.PRC" "$HB_WORK/real_prc.c" -n
+hb_compile "$LEAN/MEMBERS.PRC" "$HB_WORK/lean_prc.c" -n
+hb_compile "$LEAN/MEMBERS.PRG" "$HB_WORK/lean.c" -n2
+
+# Writes FILE as COPY with each text WRITTEN (\n for a line end) put back to OLD; fails
+# when FILE does not hold WRITTEN. Prints the numbers of the lines that differ in COPY.
+revert() {
+    "$HB_PYTHON" - "$@" <<'EOF'
+import difflib, sys
+
+source, copy, *pairs = sys.argv[1:]
+written = open(source, "rb").read().decode("cp437")
+text = written
+for now, before in zip(pairs[0::2], pairs[1::2]):
+    now, before = (s.replace("\\n", "\r\n") for s in (now, before))
+    if now not in text:
+        sys.exit(f"{source} does not hold {now!r}")
+    text = text.replace(now, before)
+open(copy, "wb").write(text.encode("cp437"))
+matcher = difflib.SequenceMatcher(None, written.split("\r\n"), text.split("\r\n"), autojunk=False)
+print(*(n + 1 for tag, _, _, j1, j2 in matcher.get_opcodes() if tag != "equal" for n in range(j1, j2)))
+EOF
+}
+
+# Compile errors: the old text is refused on exactly the lines it stands on (the text as
+# written compiled above).
+refused() {
+    local what=$1 file=$2
+    shift 2
+    local copy="$HB_WORK/old_$(basename "$file")" lines errors
+    lines=$(revert "$file" "$copy" "$@") || e2e_fail "$what: $lines"
+    hb_try_compile "$copy" "$HB_WORK/old.c" -n && e2e_fail "$what: Harbour compiled the old text"
+    errors=$(sed -nE 's/.*\(([0-9]+)\) Error .*/\1/p' "$HB_WORK/old.c.log" | tr '\n' ' ' | sed 's/ $//')
+    [[ -n $lines && $errors == "$lines" ]] ||
+        e2e_fail "$what: errors on lines '$errors', the old text on lines '$lines': $(cat "$HB_WORK/old.c.log")"
+}
+refused "RPT/LAB disk output: SET ALTERNATE TO takes no FOR" "$REAL/MEMBERS.PRC" \
+    'SET ALTERNATE TO &MH_Dfname\n' 'SET ALTERNATE TO &MH_Dfname FOR &MH_Cri\n'
+refused "RANGE without its high value (PAID)" "$LEAN/MEMBERS.PRC" \
+    'RANGE 0,9999.99\n' 'RANGE 0,\n'
+refused "RANGE without its low value (JOINED)" "$LEAN/MEMBERS.PRC" \
+    'RANGE CTOD("01/01/00"), CTOD("12/31/99")\n' 'RANGE ,CTOD("12/31/99")\n'
+
+# A program of the behaviour cases: NAME.prg read from standard input (its top-level
+# code is the start) linked with the procedure file objects given.
+driver() {
+    local name=$1
+    shift
+    cat >"$HB_WORK/$name.prg"
+    hb_compile "$HB_WORK/$name.prg" "$HB_WORK/$name.c" -n2
+    hb_link "$HB_WORK/$name" cgi "$name.c" "$@"
+}
+# A directory of its own with the empty database, for one run.
+fresh_dir() {
+    mkdir -p "$E2E_DIR/$1"
+    cp "$REAL/MEMBERS.DBF" "$REAL/MEMBERS.DBT" "$E2E_DIR/$1/"
+    echo "$E2E_DIR/$1"
+}
+# The procedure file FILE as COPY with the old text put back (see revert), compiled as NAME.c.
+old_object() {
+    local name=$1
+    shift
+    revert "$@" >/dev/null || e2e_fail "$name: the text to put back is not there"
+    hb_compile "$2" "$HB_WORK/$name.c" -n
+}
+
+# The main menu's letters are the menu's own. The old fixed "AURLMIPSQD" sent P to line
+# 7 of a menu of six, which has no MH_Menu7, and the application stopped.
+cat >"$HB_WORK/menu_keys.prg" <<'EOF'
+INIT PROCEDURE MenuKeys
+   KEYBOARD "PNQ"   // Pack, No to its question, Quit
+   RETURN
+EOF
+hb_compile "$HB_WORK/menu_keys.prg" "$HB_WORK/menu_keys.c" -n
+revert "$LEAN/MEMBERS.PRG" "$HB_WORK/OLDMENU.PRG" \
+    'At(UPPER(CHR(MH_Sel)),"AUIPQD") TO MH_MLine' 'At(UPPER(CHR(MH_Sel)),"AURLMIPSQD") TO MH_MLine' >/dev/null ||
+    e2e_fail "the lean menu's letters are not AUIPQD"
+hb_compile "$HB_WORK/OLDMENU.PRG" "$HB_WORK/oldmenu.c" -n2
+hb_link "$HB_WORK/lean" cgi lean.c lean_prc.c menu_keys.c
+hb_link "$HB_WORK/oldmenu" cgi oldmenu.c lean_prc.c menu_keys.c
+hb_run_cgi "$LEAN" "$HB_WORK/lean" || e2e_fail "menu: the lean application did not end well: $(cat "$LEAN/out.log")"
+grep -q 'Delete all marked records' "$LEAN/out.log" || e2e_fail "menu: P did not ask to pack"
+hb_run_cgi "$LEAN" "$HB_WORK/oldmenu" && e2e_fail "menu: the old letters did not stop the application"
+grep -q 'Variable does not exist: MH_MENU7' "$LEAN/out.log" ||
+    e2e_fail "menu: the old letters stopped for another reason: $(cat "$LEAN/out.log")"
+
+# The mail merge header names the data file it writes: MMWORK.DAT, not the name with the
+# blanks of its entry.
+old_object old_mm "$REAL/MEMBERS.PRC" "$HB_WORK/OLDMM.PRC" \
+    '?".DF "+TRIM(MH_DFNAME)+".DAT"' '?".DF "+MH_DFNAME+".DAT"'
+for version in real_prc old_mm; do
+    driver "mm_$version" "$version.c" <<'EOF'
+SELECT A
+USE MEMBERS
+APPEND BLANK
+REPLACE LNAME WITH "SMITH"
+DO PUB
+DO INT
+// The output screen: the disk file name MMWORK as offered, sort name NOSORT, the word
+// processor WORDSTAR as offered; then the selection .T. as offered.
+KEYBOARD Chr( 13 ) + "NOSORT" + Chr( 13 ) + Chr( 13 ) + Chr( 13 )
+DO MM
+CLOSE DATABASES
+EOF
+    dir=$(fresh_dir "mm_$version")
+    hb_run_cgi "$dir" "$HB_WORK/mm_$version" || e2e_fail "mail merge ($version): $(cat "$dir/out.log")"
+    [[ -f $dir/MMWORK.DAT ]] || e2e_fail "mail merge ($version): no MMWORK.DAT"
+    header=$(tr -d '\r' <"$dir/MMWORK.DOC" | grep '^\.DF ')
+    case $version in
+    real_prc) [[ $header == ".DF MMWORK.DAT" ]] || e2e_fail "mail merge: the header reads '$header'" ;;
+    old_mm) [[ $header == ".DF MMWORK    .DAT" ]] || e2e_fail "mail merge: the old header reads '$header'" ;;
+    esac
+done
+
+# The help waits for a key. The old READ, with no GET to read, returned at once: the key
+# typed ahead is still there after it.
+old_object old_hlp "$LEAN/MEMBERS.PRC" "$HB_WORK/OLDHLP.PRC" 'WAIT ""\n' 'READ\n'
+for version in lean_prc old_hlp; do
+    driver "help_$version" "$version.c" <<'EOF'
+KEYBOARD "x"
+DO HLP WITH 2
+? "NEXT KEY", Inkey()
+EOF
+    dir=$(fresh_dir "help_$version")
+    hb_run_cgi "$dir" "$HB_WORK/help_$version" || e2e_fail "help ($version): $(cat "$dir/out.log")"
+    grep -q 'From the update screen, you can:' "$dir/out.log" || e2e_fail "help ($version): no help shown"
+    next=$(sed -nE 's/.*NEXT KEY +([0-9]+).*/\1/p' "$dir/out.log")
+    case $version in
+    lean_prc) [[ -n $next && $next != 120 ]] || e2e_fail "help: the key typed ahead was not taken ($next)" ;;
+    old_hlp) [[ $next == 120 ]] || e2e_fail "help: the old READ took the key typed ahead ($next)" ;;
+    esac
+done
+
+# A report or label form that does not exist is reported, and the module returns to the
+# menu. The old text ran the missing form anyway, and the application stopped.
+tail_of_message='\n   STORE " " TO MH_Ans\n   @24,40 GET MH_Ans\n   READ\n'
+old_object old_forms "$REAL/MEMBERS.PRC" "$HB_WORK/OLDFORMS.PRC" \
+    "\"REPORT FORM \"+TRIM(MH_Frm)+\" not found\"$tail_of_message   RETURN\n" \
+    "\"REPORT FORM\"+TRIM(MH_Frm)+\" not found\"$tail_of_message" \
+    "\"LABEL FORM \"+TRIM(MH_Frm)+\" not found\"$tail_of_message   RETURN\n" \
+    "\"LABEL FORM\"+TRIM(MH_Frm)+\" not found\"$tail_of_message"
+for version in real_prc old_forms; do
+    driver "forms_$version" "$version.c" <<'EOF'
+PARAMETERS cModule
+SELECT A
+USE MEMBERS
+// The output screen: console, sort name NOSORT; then the form X (Ctrl+Y clears the rest
+// of the entry), the selection as offered, and a key for the message.
+KEYBOARD Replicate( Chr( 13 ), 4 ) + "NOSORT" + Chr( 13 ) + "X" + Chr( 25 ) + Chr( 13 ) + Chr( 13 ) + "k"
+IF cModule == "LAB"
+   DO LAB
+ELSE
+   DO RPT
+ENDIF
+? "BACK IN THE MENU"
+EOF
+    for module in "RPT REPORT" "LAB LABEL"; do
+        set -- $module
+        dir=$(fresh_dir "forms_${version}_$1")
+        if [[ $version == real_prc ]]; then
+            hb_run_cgi "$dir" "$HB_WORK/forms_$version" "$1" || e2e_fail "$1: $(cat "$dir/out.log")"
+            grep -q "$2 FORM X not found" "$dir/out.log" || e2e_fail "$1: no '$2 FORM X not found'"
+            grep -q 'BACK IN THE MENU' "$dir/out.log" || e2e_fail "$1 did not return"
+        else
+            hb_run_cgi "$dir" "$HB_WORK/forms_$version" "$1" && e2e_fail "$1: the old text did not stop the application"
+            grep -q 'BACK IN THE MENU' "$dir/out.log" && e2e_fail "$1: the old text returned"
+        fi
+    done
+done
+
+# Option I rebuilds the index. The old DO IND builds it only when IND's File() test finds
+# no index file, and after the first run there is one: a member added while the index
+# was closed stayed out of it. (Harbour's index is MEMNAME.NTX; MEMNAME.NDX, the name
+# IND tests, is made here so that the test finds a file as it would under dBASE.)
+option_i=$(tr -d '\r' <"$REAL/MEMBERS.PRG" | sed -n '/CASE UPPER(MH_Function)="I"/{n;p}')
+for version in written old; do
+    line=$option_i
+    [[ $version == old ]] && line="DO IND"
+    driver "index_$version" real_prc.c <<EOF
+SELECT A
+USE MEMBERS
+INDEX ON LNAME+FNAME TO MEMNAME
+USE MEMBERS
+APPEND BLANK
+REPLACE LNAME WITH "ZED"
+USE MEMBERS INDEX MEMNAME
+$line
+SEEK "ZED"
+? "IN THE INDEX", Found()
+EOF
+    dir=$(fresh_dir "index_$version")
+    : >"$dir/MEMNAME.NDX"
+    hb_run_cgi "$dir" "$HB_WORK/index_$version" || e2e_fail "index ($version): $(cat "$dir/out.log")"
+    found=$(sed -nE 's/.*IN THE INDEX +(\.[TF]\.).*/\1/p' "$dir/out.log")
+    case $version in
+    written) [[ $found == .T. ]] || e2e_fail "option I ('$option_i') left the new member out of the index" ;;
+    old) [[ $found == .F. ]] || e2e_fail "the old DO IND rebuilt the index ($found)" ;;
+    esac
+done
+
+# The help names the keys of the update screen's light bar: B for the last member and L
+# for printing (not L and R, which the bar does not have).
+help=$(tr -d '\r' <"$LEAN/MEMBERS.PRC" | sed -n '/^PROCEDURE HLP/,/^RETURN/p')
+grep -qx '@6,1 SAY " B - Go to the last member"' <<<"$help" || e2e_fail "help row 6: $help"
+grep -qx '@10,1 SAY " L - Print a member"' <<<"$help" || e2e_fail "help row 10: $help"
+bar_keys=$(tr -d '\r' <"$LEAN/MEMBERS.PRC" | sed -nE 's/^ *STORE AT\(UPPER\(CHR\(MH_Sel\)\),"([A-Z]+)"\) TO MH_Lcho1$/\1/p')
+[[ -n $bar_keys ]] || e2e_fail "no light bar letters in UPD"
+for key in $(sed -nE 's/^@[0-9]+,1 SAY " ([A-Z]) - .*/\1/p' <<<"$help"); do
+    [[ $bar_keys == *"$key"* ]] || e2e_fail "the help names $key, which the light bar ($bar_keys) does not have"
+done
+echo "PASS"

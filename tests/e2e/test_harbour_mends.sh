@@ -246,6 +246,37 @@ EOF
     esac
 done
 
+# ADD calculates before it stores: a calculated display field (BALANCE) is stored with the
+# value the screen shows. The old order stored it first and calculated after, so a new
+# senior member with nothing paid was stored with a balance of 0.
+hb_compile "$HB_FIXTURES/states.prg" "$HB_WORK/states.c" -n
+hb_link "$HB_WORK/states" cgi states.c
+old_object old_add "$REAL/MEMBERS.PRC" "$HB_WORK/OLDADD.PRC" \
+    '      DO CAL\n      DO VAL\n      @24,0 SAY SPACE(79)\n      APPEND BLANK\n      DO CAL\n      DO REP\n' \
+    '      DO VAL\n      @24,0 SAY SPACE(79)\n      APPEND BLANK\n      DO REP\n      DO CAL\n'
+for version in real_prc old_add; do
+    driver "add_$version" "$version.c" <<'EOF'
+SELECT A
+USE MEMBERS
+DO PUB
+// One member typed field by field (full entries move on by themselves), a key for
+// "Press any key", and Ctrl+W on the next, empty screen to end.
+KEYBOARD "00012" + "031588" + "Y" + "SMITH" + Chr( 13 ) + "JOHN" + Chr( 13 ) + "12 ELM ST" + Chr( 13 ) + ;
+   Chr( 13 ) + "CA" + "925011234" + "9515551234" + "S" + Chr( 13 ) + "k" + Chr( 23 )
+DO ADD
+CLOSE DATABASES
+EOF
+    dir=$(fresh_dir "add_$version")
+    (cd "$dir" && "$HB_WORK/states" >/dev/null 2>&1) || e2e_fail "add ($version): no STATES database"
+    hb_run_cgi "$dir" "$HB_WORK/add_$version" || e2e_fail "add ($version): $(cat "$dir/out.log")"
+    balance=$("$HB_PYTHON" -c 'import dbfread, sys; print(*(r["BALANCE"] for r in dbfread.DBF(sys.argv[1])))' \
+        "$dir/MEMBERS.DBF") || e2e_fail "add ($version): MEMBERS.DBF not readable"
+    case $version in
+    real_prc) [[ $balance == 45.0 ]] || e2e_fail "add: the new member's balance is '$balance', not 45.0" ;;
+    old_add) [[ $balance == 0.0 ]] || e2e_fail "add: the old order stored the balance '$balance'" ;;
+    esac
+done
+
 # The help names the keys of the update screen's light bar: B for the last member and L
 # for printing (not L and R, which the bar does not have).
 help=$(tr -d '\r' <"$LEAN/MEMBERS.PRC" | sed -n '/^PROCEDURE HLP/,/^RETURN/p')

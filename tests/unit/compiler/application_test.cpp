@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <regex>
+#include <optional>
 
 #include "common/text_util.h"
 #include "compiler/generation.h"
@@ -326,12 +326,21 @@ TEST(MailMerge, NameListHoldsEveryField) {
 }
 
 // The menu line of every option, in order, from the main program.
+// An option's STORE line: STORE "text" TO MH_Menu<k>; the text, or nothing.
+// Without its indentation (Trim would cut a line at 80).
+std::string Unindented(const std::string& line) { return line.substr(std::min(line.find_first_not_of(' '), line.size())); }
+
+std::optional<std::string> OptionText(const std::string& line) {
+    const std::string text = Unindented(line);
+    const std::size_t to = text.rfind("\" TO MH_Menu");
+    if (text.rfind("STORE \"", 0) != 0 || to == std::string::npos || to < 6) return std::nullopt;
+    return text.substr(7, to - 7);
+}
+
 Lines MenuOptions(const Lines& body) {
     Lines options;
-    const std::regex optionLine(R"re(^STORE "(.*)" TO MH_Menu\d+$)re");
     for (const std::string& line : body) {
-        std::smatch match;
-        if (std::regex_match(line, match, optionLine)) options.push_back(match[1]);
+        if (const auto option = OptionText(line)) options.push_back(*option);
         if (line == "DO WHILE .T.") break;
     }
     return options;
@@ -427,13 +436,33 @@ TEST(MainProgram, ReturnToTheMenuByDialect) {
 // The main program with the layout of its menu (option texts, their rows and column,
 // the option count and letters) set apart, so that what else changes can be seen.
 Lines WithoutMenuLayout(const Lines& body) {
-    const std::regex option(R"(^ *(STORE ".*" TO MH_Menu\d+|@ \d+,\d+ SAY ".*"|STORE \d+ TO MH_(Options|Col))$)");
-    const std::regex column(R"(,\d+ (SAY|GET) MH_Menu)");
-    const std::regex letters(R"re(At\(UPPER\(CHR\(MH_Sel\)\),"[A-Z]*"\))re");
+    const auto isDigits = [](const std::string& text) {
+        return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(c); });
+    };
     Lines out;
-    for (const std::string& line : body) {
-        if (std::regex_match(line, option)) continue;
-        out.push_back(std::regex_replace(std::regex_replace(line, column, ",# $1 MH_Menu"), letters, "At(#)"));
+    for (std::string line : body) {
+        const std::string text = Unindented(line);
+        // The option texts, their rows, the option count and the longest option.
+        if (OptionText(text)) continue;
+        const std::size_t comma = text.find(',');
+        if (text.rfind("@ ", 0) == 0 && comma != std::string::npos && text.find(" SAY \"") != std::string::npos &&
+            isDigits(text.substr(2, comma - 2)))
+            continue;
+        if (text.rfind("STORE ", 0) == 0 &&
+            (text.ends_with(" TO MH_Options") || text.ends_with(" TO MH_Col")) &&
+            isDigits(text.substr(6, text.find(" TO ") - 6)))
+            continue;
+        // The menu column and the option letters.
+        for (const char* word : {" SAY MH_Menu", " GET MH_Menu"}) {
+            const std::size_t at = line.find(word);
+            const std::size_t column = at == std::string::npos ? at : line.rfind(',', at);
+            if (column != std::string::npos && isDigits(line.substr(column + 1, at - column - 1)))
+                line.replace(column + 1, at - column - 1, "#");
+        }
+        const std::string letters = "At(UPPER(CHR(MH_Sel)),\"";
+        if (const std::size_t at = line.find(letters); at != std::string::npos)
+            line.replace(at, line.find("\")", at + letters.size()) + 2 - at, "At(#)");
+        out.push_back(line);
     }
     return out;
 }

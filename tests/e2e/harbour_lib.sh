@@ -1,7 +1,8 @@
 # Helpers of the tests that build a generated application with Harbour (the open
 # Clipper-compatible compiler) and run it; sourced after lib.sh.
 #
-#   hb_find_or_skip              # HB_BIN, HB_INC; prints SKIP and exits 0 without Harbour
+#   hb_find_or_skip              # HB_BIN, HB_INC; without Harbour prints SKIP and ends
+#                                # the test as skipped
 #   hb_generate DIR [COMMAND...] # the example definition in DIR (COMMAND DIR changes it
 #                                # first), compiled by qfcomp in the DB3 dialect
 #   hb_compile SOURCE OUT.c MODE # MODE -n2 (top-level code starts) or -n (procedures only)
@@ -23,7 +24,7 @@ hb_find_or_skip() {
         HB_BIN=$(dirname "$(command -v hbmk2)")
     else
         echo "SKIP: no Harbour (neither \$HB_ROOT/bin/harbour nor hbmk2 on PATH)"
-        exit 0
+        exit "$E2E_SKIPPED"
     fi
     HB_INC=""
     for dir in "$HB_BIN/../include" "$HB_BIN/../include/harbour"; do

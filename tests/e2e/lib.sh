@@ -12,6 +12,9 @@
 
 set -u
 
+# The exit status of a test that cannot run here (CTest reports it as skipped).
+E2E_SKIPPED=77
+
 BIN_DIR=${1:?usage: test_NAME.sh BIN_DIR}
 BIN_DIR=$(cd "$BIN_DIR" && pwd)
 E2E_SERVER_BASE="qf_e2e_$$_${RANDOM}"

@@ -3,6 +3,7 @@
 // excepted), and that check and look up values.
 #include <string>
 
+#include "common/edit_rule.h"
 #include "common/text_util.h"
 #include "compiler/generators.h"
 
@@ -22,17 +23,6 @@ bool IsDatabaseField(const FieldDef& field) {
 template <typename Each>
 void ForEachField(const Compilation& c, Each each) {
     for (int n = 1; n <= c.fields.fieldCount; ++n) each(c.fields.slot(n));
-}
-
-// The part of `text` between its first "(" and its last ")"; empty without a ")".
-std::string RuleArgument(const std::string& text) {
-    const std::size_t open = text.find('(');
-    const long p = open == std::string::npos ? 0 : static_cast<long>(open) + 1;  // 1-based
-    long e = static_cast<long>(text.size());
-    while (e > 1 && text[static_cast<std::size_t>(e - 1)] != ')') --e;
-    const long length = e - p - 1;
-    if (length <= 0) return "";
-    return text.substr(static_cast<std::size_t>(p), static_cast<std::size_t>(length));
 }
 
 // The get line VAL shows again after a wrong value.
@@ -288,19 +278,15 @@ void GenerateFND(ProgramWriter& w, const Compilation& c) {
 void GenerateVAL(ProgramWriter& w, const Compilation& c) {
     w.BeginProcedure("VAL", "Validate data module");
     ForEachField(c, [&](const FieldDef& field) {
-        const std::string rule = field.editRule;
-        if (Trim(rule).empty()) return;
+        const EditRule rule = ReadEditRule(field.editRule);
+        if (rule.checksNothing) return;
         const FieldItem item = BuildFieldItem(field);
-        if (rule[0] != '%') {
-            EmitConditionCheck(w, Trim(rule), ValidationGetLine(item));
-            return;
+        switch (rule.kind) {
+            case EditRule::Kind::Condition: EmitConditionCheck(w, rule.text, ValidationGetLine(item)); break;
+            case EditRule::Kind::List: EmitListCheck(w, field, item, rule.argument); break;
+            case EditRule::Kind::Find: EmitFindCheck(w, item, rule.argument); break;
+            case EditRule::Kind::None: break;
         }
-        const std::string command = ToUpper(rule.substr(1, 4));
-        const std::string argument = RuleArgument(rule.size() > 5 ? rule.substr(5, 40) : "");
-        if (command == "LIST")
-            EmitListCheck(w, field, item, argument);
-        else if (command == "FIND")
-            EmitFindCheck(w, item, argument);
     });
     w.EndProcedure();
 }

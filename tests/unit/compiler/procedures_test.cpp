@@ -113,8 +113,11 @@ TEST(FieldDataProcedures, EmptyCalculationModule) {
     EXPECT_EQ(run.h.screen, "Creating SALES.CAL   24 lines.\n");
 }
 
-TEST(FieldDataProcedures, EditRulesOfOtherCommandsWriteNothing) {
-    for (const char* rule : {"%SORT(A)", "%LIS(AB)", "  "}) {
+// Other commands, and lists or finds with nothing to check: a list without items would
+// loop for ever, a find without a name would open no file.
+TEST(FieldDataProcedures, RulesWithNothingToCheckWriteNothing) {
+    for (const char* rule : {"%SORT(A)", "%LIS(AB)", "  ", "%LIST", "%LIST()", "%LIST(ABC", "%FIND()", "%FIND(  )",
+                             "%FIND(STATES", "%find"}) {
         SCOPED_TRACE(rule);
         Generated run(OneField("C", 1, "", rule));
         run(GenerateVAL);
@@ -131,7 +134,6 @@ TEST(FieldDataProcedures, FindRuleNamesDatabaseAndIndex) {
         {"%FIND(CUST,CUSTNO)", "USE CUST INDEX CUSTNO"},
         {"%find(CUSTOMERS1,BYNUMBER99)", "USE CUSTOMER INDEX BYNUMBER"},
         {"%FIND(A(B),C)  ", "USE A(B) INDEX C"},
-        {"%FIND(STATES", "USE  INDEX "},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.rule);
@@ -166,7 +168,6 @@ TEST(FieldDataProcedures, ListRules) {
         {"a field of length 0 takes the whole argument", 0, "%LIST(AB C)", listCheck({"AB C"}, "AB C ")},
         {"a quote in an item closes and reopens the string", 1, "%LIST(A\")",
          listCheck({"A", "\"+'\"'+\""}, "A \"+'\"'+\" ")},
-        {"no argument", 1, "%LIST", listCheck({}, "")},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);

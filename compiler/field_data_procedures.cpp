@@ -1,23 +1,17 @@
 // INT, CAL, PUB, REL, STO, REP, IND, FND and VAL: the procedures that move data between
 // the database and the memory variables (one "MA_" variable per field, memo fields
 // excepted), and that check and look up values.
+#include <cctype>
 #include <string>
 
 #include "common/edit_rule.h"
 #include "common/text_util.h"
+#include "compiler/field_kinds.h"
 #include "compiler/generators.h"
 
 namespace qf {
 
 namespace {
-
-bool IsKeyField(const FieldDef& field) {
-    return field.origin.size() == 1 && field.origin[0] >= '0' && field.origin[0] <= '9';
-}
-
-bool IsDatabaseField(const FieldDef& field) {
-    return field.origin == "F" || field.origin == "D" || IsKeyField(field);
-}
 
 // Calls each(field) for the fields of the table in order.
 template <typename Each>
@@ -30,9 +24,18 @@ std::string ValidationGetLine(const FieldItem& item) {
     return item.position + " GET MA_" + item.name + " " + item.picture + " " + item.range;
 }
 
-// An edit rule that is a condition, true when the value is wrong.
+// The room a string constant has on a line of the template at `blanks` of its own, with
+// `around` characters of the line besides the text.
+std::size_t StringRoom(const ProgramWriter& w, std::size_t blanks, std::size_t around) {
+    return kMaxLine - static_cast<std::size_t>(w.indentation()) - blanks - around;
+}
+
+// An edit rule that is a condition, true when the value is wrong. The message shows as
+// much of the rule as its line holds.
 void EmitConditionCheck(ProgramWriter& w, const std::string& rule, const std::string& getLine) {
-    w.Emit({{"rule", rule}, {"message", InDoubleQuotes(rule)}, {"get", getLine}}, R"(
+    const std::string message =
+        InDoubleQuotesWithin(rule, StringRoom(w, 6, std::string("@24,0 SAY \"Field is invalid: \"").size()));
+    w.Emit({{"rule", rule}, {"message", message}, {"get", getLine}}, R"(
         DO WHILE .T.
            IF $rule$
               @24,0 SAY SPACE(78)
@@ -46,26 +49,63 @@ void EmitConditionCheck(ProgramWriter& w, const std::string& rule, const std::st
     )");
 }
 
+bool IsNumberText(const std::string& text) {
+    std::size_t at = text.size() > 0 && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    bool digits = false, point = false;
+    for (; at < text.size(); ++at) {
+        if (std::isdigit(static_cast<unsigned char>(text[at]))) {
+            digits = true;
+        } else if (text[at] == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digits;
+}
+
+// The CASE condition that accepts one %LIST item, compared as the field's type: text in
+// quotes, a number, a date, true or false. Empty for an item that no value of the type
+// can be (a letter on a numeric field).
+std::string ListItemCondition(const FieldDef& field, const std::string& variable, const std::string& item) {
+    const std::string value = Trim(item);
+    if (field.fieldType == "N") return IsNumberText(value) ? variable + " = " + value : "";
+    if (field.fieldType == "D") {
+        const bool dateText = item.find_first_not_of("0123456789/ ") == std::string::npos;
+        return dateText ? variable + " = CTOD(\"" + item + "\")" : "";
+    }
+    if (field.fieldType == "L") {
+        const std::string letter = ToUpper(value);
+        if (letter == "T" || letter == "Y") return variable;
+        if (letter == "F" || letter == "N") return ".NOT. " + variable;
+        return "";
+    }
+    return variable + " = \"" + InDoubleQuotes(item) + "\"";
+}
+
 // %LIST(...): the value must be one of the argument's items, each as long as the field.
+// Without an item the field's type can hold there is nothing to check: the check would
+// never let the value pass.
 void EmitListCheck(ProgramWriter& w, const FieldDef& field, const FieldItem& item,
                    const std::string& argument) {
     const std::size_t width = field.length > 0 ? field.length : argument.size() + 1;
     std::string message;
-    w.Emit(R"(
-        DO WHILE .T.
-           DO CASE
-    )");
+    TemplateBlock cases;
     for (std::size_t at = 0; at < argument.size(); at += width) {
         const std::string value = argument.substr(at, width);
+        const std::string condition = ListItemCondition(field, "MA_" + item.name, value);
+        if (condition.empty()) continue;
         message += value + " ";
-        w.IndentIn();
-        w.Emit({{"name", item.name}, {"value", InDoubleQuotes(value)}}, R"(
-            CASE MA_$name$ = "$value$"
-               EXIT
-        )");
-        w.IndentOut();
+        cases.push_back("CASE " + condition);
+        cases.push_back("   EXIT");
     }
-    w.Emit({{"message", InDoubleQuotes(CutText(message, kWorkText))}, {"get", ValidationGetLine(item)}}, R"(
+    if (cases.empty()) return;
+    const std::size_t room = StringRoom(w, 6, std::string("@24,0 SAY \"Must be: \"").size());
+    w.Emit({{"message", InDoubleQuotesWithin(CutText(message, kWorkText), room)}, {"get", ValidationGetLine(item)}},
+           {{"cases", cases}}, R"(
+        DO WHILE .T.
+           DO CASE
+           $cases$
            OTHERWISE
               @24,0 SAY SPACE(78)
               @24,0 SAY "Must be: $message$"
@@ -76,17 +116,37 @@ void EmitListCheck(ProgramWriter& w, const FieldDef& field, const FieldItem& ite
     )");
 }
 
-// %FIND(database,index) or %FIND(name): the value must be a key of that database.
-void EmitFindCheck(ProgramWriter& w, const FieldItem& item, const std::string& argument) {
+// How %FIND tells a value was typed and looks it up, by the field's type: a text by its
+// characters (FIND takes them as typed), a number or a date by its value.
+struct FindLookup {
+    std::string typed;
+    std::string find;
+};
+FindLookup FindLookupOf(const FieldDef& field, const std::string& name) {
+    if (field.fieldType == "N") return {"MA_" + name + " # 0", "SEEK MA_" + name};
+    if (field.fieldType == "D") return {"DTOC(MA_" + name + ") # \"  /  /  \"", "SEEK MA_" + name};
+    return {"LEN(TRIM(MA_" + name + ")) # 0", "FIND &MA_" + name};
+}
+
+// %FIND(database,index) or %FIND(name): the value must be a key of that database. No
+// index holds logical values, so a logical field has nothing to look up.
+void EmitFindCheck(ProgramWriter& w, const FieldDef& field, const FieldItem& item, const std::string& argument) {
+    if (field.fieldType == "L") return;
     const std::size_t comma = argument.find(',');
     const std::string database = CutText(argument.substr(0, comma), 8);
     const std::string index = comma == std::string::npos ? database : CutText(argument.substr(comma + 1), 8);
-    w.Emit({{"database", database}, {"index", index}, {"name", item.name}, {"get", ValidationGetLine(item)}}, R"(
+    const FindLookup lookup = FindLookupOf(field, item.name);
+    w.Emit({{"database", database},
+            {"index", index},
+            {"typed", lookup.typed},
+            {"find", lookup.find},
+            {"get", ValidationGetLine(item)}},
+           R"(
         SELE J
         USE $database$ INDEX $index$
         DO WHILE .T.
-           IF LEN(TRIM(MA_$name$)) # 0
-              FIND &MA_$name$
+           IF $typed$
+              $find$
               IF  EOF()
                  @24,0 SAY SPACE(78)
                  @24,0 SAY "Not found on $database$ Database"
@@ -108,6 +168,38 @@ void EmitFindCheck(ProgramWriter& w, const FieldItem& item, const std::string& a
 
 }  // namespace
 
+namespace {
+
+// A key field's value as text that sorts as the values do, in every dialect: numbers
+// in their field width, dates as yymmdd (DTOS is not in dBASE III), logicals as T or F.
+std::string KeyText(const FieldDef& field, const std::string& value) {
+    if (field.fieldType == "N")
+        return "STR(" + value + "," + std::to_string(field.length) + "," + std::to_string(field.decimals) + ")";
+    if (field.fieldType == "D")
+        return "SUBSTR(DTOC(" + value + "),7,2)+SUBSTR(DTOC(" + value + "),1,2)+SUBSTR(DTOC(" + value + "),4,2)";
+    if (field.fieldType == "L") return "IIF(" + value + ",'T','F')";
+    return value;
+}
+
+// The field that carries key position k: the last of the table, as the stored key names.
+const FieldDef* KeyFieldAt(const FieldTable& fields, int k) {
+    const FieldDef* found = nullptr;
+    for (int n = 1; n <= fields.fieldCount; ++n)
+        if (fields.slot(n).origin == std::string(1, static_cast<char>('0' + k))) found = &fields.slot(n);
+    return found;
+}
+
+// An expression too long for one line, built in a memory variable piece by piece:
+// STORE first TO var, then STORE var+next TO var for each further piece.
+TemplateBlock StoredInPieces(const std::vector<std::string>& pieces, const std::string& variable) {
+    TemplateBlock lines;
+    for (const std::string& piece : pieces)
+        lines.push_back("STORE " + (lines.empty() ? "" : variable + "+") + piece + " TO " + variable);
+    return lines;
+}
+
+}  // namespace
+
 KeyExpressions BuildKeyExpressions(const FieldTable& fields) {
     KeyExpressions keys;
     if (!fields.hasKeyFields || fields.highestKeyDigit < '0' || fields.highestKeyDigit > '9') return keys;
@@ -116,28 +208,54 @@ KeyExpressions BuildKeyExpressions(const FieldTable& fields) {
         const std::string name = Trim(fields.keyFieldNames[static_cast<std::size_t>(k)]);
         // A key position no field carries is left out: "A++B" would not be an expression.
         if (name.empty()) continue;
-        const std::string plus = keys.key.empty() ? "" : "+";
-        keys.key += plus + name;
-        keys.variables += plus + "MA_" + name;
+        const FieldDef* field = KeyFieldAt(fields, k);
+        FieldDef character;
+        character.fieldType = "C";
+        const FieldDef& typed = field ? *field : character;
+        if (typed.fieldType == "M") continue;  // no index holds a memo
+        keys.keyParts.push_back(KeyText(typed, name));
+        keys.variableParts.push_back(KeyText(typed, "MA_" + name));
+        if (typed.fieldType != "C") keys.characterOnly = false;
+    }
+    for (std::size_t i = 0; i < keys.keyParts.size(); ++i) {
+        keys.key += (i ? "+" : "") + keys.keyParts[i];
+        keys.variables += (i ? "+" : "") + keys.variableParts[i];
     }
     return keys;
 }
 
+namespace {
+
+// Pieces of an expression, each a string constant of the text: "CUSTNO", "+STR(AMOUNT,8,2)".
+std::vector<std::string> TextPieces(const std::vector<std::string>& parts) {
+    std::vector<std::string> pieces;
+    for (std::size_t i = 0; i < parts.size(); ++i) pieces.push_back(StringConstant((i ? "+" : "") + parts[i]));
+    return pieces;
+}
+
+}  // namespace
+
 void GenerateIND(ProgramWriter& w, const Compilation& c) {
     const FileDef& file = c.file();
+    const KeyExpressions keys = BuildKeyExpressions(c.fields);
+    // A key too long for its line is built in MH_Key and used by macro.
+    TemplateBlock indexOn{"INDEX ON " + keys.key + " TO " + file.indexName.str()};
+    if (indexOn.front().size() + 3 > kMaxLine) {
+        indexOn = StoredInPieces(TextPieces(keys.keyParts), "MH_Key");
+        indexOn.push_back("INDEX ON &MH_Key TO " + file.indexName.str());
+    }
     w.BeginProcedure("IND", "Build Index if needed");
     w.Emit({{"index", Trim(file.indexName)},
             {"indexName", file.indexName},
             {"database", file.databaseName},
-            {"databaseTrimmed", Trim(file.databaseName)},
-            {"key", BuildKeyExpressions(c.fields).key}},
-           R"(
+            {"databaseTrimmed", Trim(file.databaseName)}},
+           {{"indexOn", indexOn}}, R"(
         IF .NOT. File("$index$.NDX")
            @24,0 SAY SPACE(78)
            @24,0 SAY "Please wait, file is being Indexed"
            SELECT A
            USE $database$
-           INDEX ON $key$ TO $indexName$
+           $indexOn$
            @24,0 SAY SPACE(78)
         ENDIF
         USE $databaseTrimmed$ INDEX $indexName$
@@ -155,7 +273,6 @@ struct FieldLineProcedure {
     const char* line;
 };
 
-bool HasVariable(const FieldDef& field) { return field.fieldType != "M"; }
 bool IsStoredWithVariable(const FieldDef& field) { return IsDatabaseField(field) && HasVariable(field); }
 
 constexpr FieldLineProcedure kPUB{"PUB", "Define Public Fields", HasVariable, "PUBLIC MA_$fieldName$"};
@@ -193,12 +310,12 @@ void GenerateCAL(ProgramWriter& w, const Compilation& c) {
         const TemplateVars vars{{"calculation", calculation},
                                 {"fieldName", field.fieldName},
                                 {"position", BuildFieldItem(field).position},
-                                {"picture", picture}};
+                                {"picture", StringConstant(picture)}};
         w.Emit(vars, "STORE $calculation$ TO MA_$fieldName$");
         if (picture.empty())
             w.EmitWorkText(vars, "$position$ SAY MA_$fieldName$");
         else
-            w.EmitWorkText(vars, R"($position$ SAY MA_$fieldName$ PICTURE "$picture$")");
+            w.EmitWorkText(vars, "$position$ SAY MA_$fieldName$ PICTURE $picture$");
     });
     w.EndProcedure();
 }
@@ -245,13 +362,25 @@ void GenerateFND(ProgramWriter& w, const Compilation& c) {
     });
     w.EmitLine("@24,0 SAY SPACE(78)");
     if (c.indexed()) {
-        w.Emit({{"keys", BuildKeyExpressions(c.fields).variables}}, R"(
+        // The key as typed, without its trailing blanks, so that the start of a key finds
+        // the first record that begins with it. A key of numbers or dates is sought by
+        // SEEK: its text may begin with blanks, which FIND would drop.
+        const KeyExpressions keys = BuildKeyExpressions(c.fields);
+        TemplateBlock buildKey;
+        std::string typed = keys.variables;
+        if (std::string("   STORE TRIM() TO MH_Find").size() + typed.size() > kMaxLine) {
+            buildKey = StoredInPieces(keys.variableParts, "MH_Find");
+            typed = "MH_Find";
+        }
+        w.Emit({{"keys", typed}, {"find", keys.characterOnly ? "FIND &MH_Find" : "SEEK MH_Find"}},
+               {{"buildKey", buildKey}}, R"(
             @24,0 SAY "Enter data to find in open fields"
             READ
+            $buildKey$
             IF LEN(TRIM($keys$)) # 0
-               STORE $keys$ TO MH_Find
+               STORE TRIM($keys$) TO MH_Find
                STORE RECNO() TO MH_Rec
-               FIND &MH_Find
+               $find$
                IF EOF()
                   GOTO MH_Rec
                   @24,0 SAY SPACE(78)
@@ -279,12 +408,13 @@ void GenerateVAL(ProgramWriter& w, const Compilation& c) {
     w.BeginProcedure("VAL", "Validate data module");
     ForEachField(c, [&](const FieldDef& field) {
         const EditRule rule = ReadEditRule(field.editRule);
-        if (rule.checksNothing) return;
+        // A memo field has no variable to check.
+        if (rule.checksNothing || !HasVariable(field)) return;
         const FieldItem item = BuildFieldItem(field);
         switch (rule.kind) {
             case EditRule::Kind::Condition: EmitConditionCheck(w, rule.text, ValidationGetLine(item)); break;
             case EditRule::Kind::List: EmitListCheck(w, field, item, rule.argument); break;
-            case EditRule::Kind::Find: EmitFindCheck(w, item, rule.argument); break;
+            case EditRule::Kind::Find: EmitFindCheck(w, field, item, rule.argument); break;
             case EditRule::Kind::None: break;
         }
     });

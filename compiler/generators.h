@@ -2,6 +2,9 @@
 // One generator per generated procedure. Each writes its whole procedure (PROCEDURE line,
 // header, body, end and report line) through the writer; the caller decides, by the
 // module flags and the dialect, which ones run and in which order.
+#include <string>
+#include <vector>
+
 #include "compiler/compilation.h"
 #include "compiler/program_writer.h"
 #include "common/screen.h"
@@ -31,10 +34,15 @@ void GenerateREL(ProgramWriter& w, const Compilation& c);
 void GenerateFND(ProgramWriter& w, const Compilation& c);
 void GenerateVAL(ProgramWriter& w, const Compilation& c);
 
-// The index key of an indexed system: "CUSTNO+NAME" and "MA_CUSTNO+MA_NAME".
+// The index key of an indexed system, on the database fields and on their memory
+// variables: "CUSTNO+NAME" and "MA_CUSTNO+MA_NAME". A key field that is not of type C
+// enters as text that sorts as its values do: STR(AMOUNT,8,2), a date as yymmdd.
 struct KeyExpressions {
     std::string key;
     std::string variables;
+    std::vector<std::string> keyParts;       // one per key field, in key order
+    std::vector<std::string> variableParts;
+    bool characterOnly = true;  // every key field is of type C
 };
 KeyExpressions BuildKeyExpressions(const FieldTable& fields);
 

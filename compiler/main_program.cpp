@@ -59,7 +59,7 @@ Menu BuildMenu(const Compilation& c) {
 TemplateBlock MenuSetup(const Compilation& c, const Menu& menu) {
     TemplateBlock lines;
     for (std::size_t k = 1; k <= menu.options.size(); ++k)
-        lines.push_back("STORE \"" + menu.options[k - 1] + "\" TO MH_Menu" + std::to_string(k));
+        lines.push_back("STORE " + StringConstant(menu.options[k - 1]) + " TO MH_Menu" + std::to_string(k));
     lines.push_back("STORE " + std::to_string(menu.options.size()) + " TO MH_Options");
     lines.push_back("STORE 1 TO MH_I");
     lines.push_back("STORE \"1\" TO MH_Sub");
@@ -73,7 +73,7 @@ TemplateBlock MenuSetup(const Compilation& c, const Menu& menu) {
 TemplateBlock MenuRows(const Menu& menu) {
     TemplateBlock lines;
     for (std::size_t k = 1; k <= menu.options.size(); ++k)
-        lines.push_back("@ " + std::to_string(k + 4) + "," + menu.column + " SAY \"" + menu.options[k - 1] + "\"");
+        lines.push_back("@ " + std::to_string(k + 4) + "," + menu.column + " SAY " + StringConstant(menu.options[k - 1]));
     return lines;
 }
 
@@ -102,8 +102,8 @@ void GenerateMainProgram(ProgramWriter& w, const Compilation& c) {
         {"name", c.bareName},
         {"column", menu.column},
         {"letters", menu.letters},
-        {"fileNoun", fileNoun},
         {"titleColumn", std::to_string((75 - static_cast<int>(fileNoun.size())) / 2)},
+        {"title", StringConstant(fileNoun + " main menu")},
     };
     const TemplateBlocks blocks{
         {"loadModules", LoadModules(c)}, {"openDatabase", OpenDatabase(c)},
@@ -146,7 +146,7 @@ void GenerateMainProgram(ProgramWriter& w, const Compilation& c) {
            STORE " " TO MH_Function
            @ 24,0 SAY SPACE(78)
            @ 2,3 SAY DTOC(DATE())
-           @ 2,$titleColumn$ SAY "$fileNoun$ main menu"
+           @ 2,$titleColumn$ SAY $title$
            @ 2,69 SAY Time()
            STORE "1" TO MH_Sub
            STORE 0 TO MH_Sel

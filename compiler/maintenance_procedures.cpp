@@ -291,7 +291,7 @@ void GenerateHLP(ProgramWriter& w, const Compilation& c) {
     )");
     int helpRow = 1;
     for (const std::string& text : helpLines)
-        w.Emit({{"row", std::to_string(helpRow++)}, {"text", text}}, R"(@$row$,1 SAY "$text$")");
+        w.Emit({{"row", std::to_string(helpRow++)}, {"text", StringConstant(text)}}, "@$row$,1 SAY $text$");
     // WAIT, not READ: a READ without a GET returns at once and the help would be gone.
     w.Emit(R"(
         OTHERWISE

@@ -1,9 +1,11 @@
 // RPT, LAB and MM: the procedures that print a report or label form, or write a
 // mail-merge data file, from the database, optionally selected and sorted by a sort
 // name of the selection database VAVERE.DBF.
+#include <cctype>
 #include <string>
 
 #include "common/text_util.h"
+#include "compiler/field_kinds.h"
 #include "compiler/generators.h"
 
 namespace qf {
@@ -181,16 +183,50 @@ void GenerateFormOutput(ProgramWriter& w, const Compilation& c, const FormOutput
     w.EndProcedure();
 }
 
+bool IsNameCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// A calculation as it reads the record being written: each MA_ variable of a database
+// field becomes the field itself (MA_AMOUNT*2 becomes AMOUNT*2), since nothing sets the
+// variables while MM goes through the records. Text in quotes is left as it is.
+std::string ReadingTheRecord(const std::string& calculation, const FieldTable& fields) {
+    std::string out;
+    char quote = 0;
+    for (std::size_t at = 0; at < calculation.size();) {
+        const char c = calculation[at];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (ToUpper(calculation.substr(at, 3)) == "MA_" && (at == 0 || !IsNameCharacter(calculation[at - 1]))) {
+            std::size_t end = at + 3;
+            while (end < calculation.size() && IsNameCharacter(calculation[end])) ++end;
+            const std::string name = ToUpper(calculation.substr(at + 3, end - at - 3));
+            for (int n = 1; n <= fields.fieldCount; ++n) {
+                const FieldDef& field = fields.slot(n);
+                if (IsDatabaseField(field) && ToUpper(Trim(field.fieldName)) == name) {
+                    out += calculation.substr(at + 3, end - at - 3);
+                    at = end;
+                    break;
+                }
+            }
+            if (at == end) continue;
+        }
+        out += c;
+        ++at;
+    }
+    return out;
+}
+
 // The expression MM writes for a field: a calculated field's calculation, otherwise
 // the database field itself (not its memory variable).
-std::string MergeValue(const FieldDef& field) {
-    return Trim(field.origin == "C" ? field.calculation.str() : field.fieldName.str());
+std::string MergeValue(const FieldDef& field, const FieldTable& fields) {
+    return field.origin == "C" ? ReadingTheRecord(Trim(field.calculation), fields) : Trim(field.fieldName);
 }
 
 // The lines that write one field's value in double quotes; every field but the last
 // adds the comma that separates it from the next. A memo field is not written.
-TemplateBlock MergeFieldLines(const FieldDef& field, bool last) {
-    const std::string x = MergeValue(field);
+TemplateBlock MergeFieldLines(const FieldDef& field, const FieldTable& fields, bool last) {
+    const std::string x = MergeValue(field, fields);
     const std::string comma = last ? "" : "+\",\"";
     if (field.fieldType == "C") return {"?? CHR(34)+TRIM(" + x + ")+CHR(34)" + comma};
     if (field.fieldType == "N")
@@ -201,6 +237,25 @@ TemplateBlock MergeFieldLines(const FieldDef& field, bool last) {
                 "   ?? CHR(34)+\"FALSE\"+CHR(34)" + comma, "ENDIF"};
     if (field.fieldType == "D") return {"?? CHR(34)+DTOC(" + x + ")+CHR(34)" + comma};
     return {};
+}
+
+// The lines that print `text` as one line of output: ?"text" where a command line holds
+// it, else ? with the first names and ?? lines that go on with the rest, each broken
+// after a comma; `lead` stands before the command, at the given indentation.
+TemplateBlock PrintedLine(const std::string& lead, const std::string& text, std::size_t indentation) {
+    const std::size_t room = kMaxLine - indentation - lead.size() - std::string("??\"\"").size();
+    TemplateBlock lines;
+    std::size_t at = 0;
+    do {
+        std::size_t end = text.size();
+        if (end - at > room) {
+            const std::size_t comma = text.rfind(',', at + room - 1);
+            end = comma != std::string::npos && comma >= at ? comma + 1 : at + room;
+        }
+        lines.push_back(lead + (lines.empty() ? "?" : "??") + "\"" + text.substr(at, end - at) + "\"");
+        at = end;
+    } while (at < text.size());
+    return lines;
 }
 
 }  // namespace
@@ -214,10 +269,9 @@ void GenerateMM(ProgramWriter& w, const Compilation& c) {
     for (int n = 1; n <= c.fields.fieldCount; ++n) {
         const FieldDef& field = c.fields.slot(n);
         names += (n > 1 ? "," : "") + Trim(field.fieldName);
-        for (std::string& line : MergeFieldLines(field, n == c.fields.fieldCount))
+        for (std::string& line : MergeFieldLines(field, c.fields, n == c.fields.fieldCount))
             fieldLines.push_back(std::move(line));
     }
-    names = CutText(names, kMaxLineText);
 
     w.BeginModule("MM ");
     w.EmitHeader(c.bareName + ".MM", "Mail Merge Module");
@@ -327,12 +381,12 @@ void GenerateMM(ProgramWriter& w, const Compilation& c) {
     )");
     w.EmitComment("Output field header");
     // The WordStar header names the data file as the next lines write it: trimmed.
-    w.Emit({{"names", names}}, R"(
+    w.Emit({}, {{"wordStarNames", PrintedLine("", ".RV " + names, 6)}, {"wordNames", PrintedLine("     ", names, 3)}}, R"(
         DO CASE
            CASE MH_WP = "WORDSTAR"
               ?".OP"
               ?".DF "+TRIM(MH_DFNAME)+".DAT"
-              ?".RV $names$"
+              $wordStarNames$
               ?
               SET ALTERNATE OFF
               CLOSE ALTERNATE
@@ -340,7 +394,7 @@ void GenerateMM(ProgramWriter& w, const Compilation& c) {
               SET ALTERNATE TO &MH_Ofn
               SET ALTERNATE ON
            CASE MH_WP = "MSWORD  "
-                ?"$names$"
+           $wordNames$
         ENDCASE
     )");
     w.EmitComment("Output Selected data");

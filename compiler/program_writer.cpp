@@ -100,7 +100,7 @@ FieldItem BuildFieldItem(const FieldDef& field) {
     item.word = shownOnly ? "SAY" : "GET";
     item.name = Trim(field.fieldName);
     const std::string picture = Trim(field.picture);
-    if (!picture.empty()) item.picture = "PICTURE \"" + picture + "\"";
+    if (!picture.empty()) item.picture = "PICTURE " + StringConstant(picture);
     if (!shownOnly) {
         const std::string low = Trim(field.lowValue);
         const std::string high = Trim(field.highValue);
@@ -114,12 +114,6 @@ FieldItem BuildFieldItem(const FieldDef& field) {
         }
     }
     return item;
-}
-
-std::string InDoubleQuotes(const std::string& text) {
-    std::string out;
-    for (char c : text) out += c == '"' ? std::string("\"+'\"'+\"") : std::string(1, c);
-    return out;
 }
 
 ProgramWriter::ProgramWriter(const Compilation& compilation) : compilation_(compilation) {}
@@ -142,8 +136,9 @@ void ProgramWriter::Close() {
 }
 
 void ProgramWriter::EmitLine(const std::string& text) {
-    const std::string indent(static_cast<std::size_t>(std::clamp(indentation_, 0, 80)), ' ');
-    output_->write(indent + CutText(text, kMaxLineText) + kLineEnd);
+    const std::string line = std::string(static_cast<std::size_t>(std::clamp(indentation_, 0, 80)), ' ') + text;
+    if (line.size() > kMaxLine) ++cutLines_;
+    output_->write(CutText(line, kMaxLine) + kLineEnd);
     ++lineCount_;
 }
 

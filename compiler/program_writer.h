@@ -28,6 +28,7 @@
 #include "common/defstore.h"
 #include "common/platform/dos_files.h"
 #include "compiler/compilation.h"
+#include "compiler/dbase_text.h"
 
 namespace qf {
 
@@ -35,9 +36,10 @@ using TemplateVars = std::map<std::string, std::string, std::less<>>;
 using TemplateBlock = std::vector<std::string>;
 using TemplateBlocks = std::map<std::string, TemplateBlock, std::less<>>;
 
-// Longest text EmitLine writes after the indentation, and the work text in which most
-// generator lines are assembled.
-inline constexpr std::size_t kMaxLineText = 255;
+// The longest line dBASE III reads (indentation included), and the work text in which
+// most generator lines are assembled. Generators keep their lines within kMaxLine;
+// EmitLine cuts a longer one as the last resort and counts it.
+inline constexpr std::size_t kMaxLine = 254;
 inline constexpr std::size_t kWorkText = 80;
 inline constexpr int kIndentStep = 3;
 
@@ -60,16 +62,13 @@ struct FieldItem {
     std::string position;  // "@5,10": row and column counted from 0
     std::string word;      // "SAY" for Display and Calc fields, otherwise "GET"
     std::string name;      // trimmed field name
-    std::string picture;   // PICTURE "..." with the trimmed picture, or empty
+    std::string picture;   // PICTURE "..." with the trimmed picture, or empty (another
+                           // delimiter when the picture holds a double quote)
     std::string range;     // " RANGE 1,100" for N and D file fields, or empty; a blank
                            // bound is the widest the field takes (" RANGE -99,100")
 };
 FieldItem BuildFieldItem(const FieldDef& field);
 
-// A text made fit to stand between double quotes in generated text: each double quote
-// closes the string, is added written between single quotes, and opens it again
-// (Say "Hi" -> Say "+'"'+"Hi"+'"'+").
-std::string InDoubleQuotes(const std::string& text);
 
 class ProgramWriter {
 public:
@@ -84,7 +83,8 @@ public:
     void Close();
     bool isOpen() const { return output_ != nullptr; }
 
-    // Indentation (at most 80 blanks), the text (cut at 255), CR LF; counts one line.
+    // Indentation (at most 80 blanks) and the text, cut at kMaxLine, then CR LF; counts
+    // one line.
     void EmitLine(const std::string& text);
     void IndentIn() { indentation_ += kIndentStep; }
     void IndentOut() { indentation_ -= kIndentStep; }
@@ -115,6 +115,8 @@ public:
     // Reports the count right-aligned in 4, " lines." and a line end; adds it to the total.
     void ReportLineCount();
     std::int16_t lineCount() const { return lineCount_; }
+    // Lines that EmitLine had to cut: none, for every definition.
+    int cutLines() const { return cutLines_; }
     std::int16_t totalLines() const { return totalLines_; }
 
     // A screen line of the compiler's report (no line end unless the text has one).
@@ -131,6 +133,7 @@ private:
     int indentation_ = 0;
     std::int16_t lineCount_ = 0;
     std::int16_t totalLines_ = 0;
+    int cutLines_ = 0;
 };
 
 }  // namespace qf

@@ -17,10 +17,10 @@ TemplateVars ItemVars(const FieldItem& item) {
             {"picture", item.picture}, {"range", item.range}};
 }
 
-// One screen row as the text of a SAY: field markers become blanks, double quotes are
-// written so that the string stays closed around them. The text takes whole cells only
-// while its line, with the closing quote, fits what EmitLine writes: a row full of
-// double quotes would otherwise lose its closing quote to the line cut.
+// One screen row as the text of a SAY: field markers become blanks, double quotes and
+// 1Ah bytes are written so that the string stays closed around them (InDoubleQuotes).
+// The text takes whole cells only while its line, with the closing quote, fits a dBASE
+// command line: a row full of double quotes would otherwise lose its closing quote.
 std::string RowText(const ScreenImage& screen, int row, std::size_t room) {
     std::string text;
     for (int column = 1; column <= 80; ++column) {
@@ -89,7 +89,7 @@ void GenerateDB3(ProgramWriter& w, const Compilation&, const ScreenImage& screen
     w.BeginProcedure("DB3", "Screen Format file for DB3");
     for (int row = 1; row <= 24; ++row) {
         const std::string position = std::to_string(row - 1);
-        const std::size_t room = kMaxLineText - std::string("@ ,0 SAY \"\"").size() - position.size();
+        const std::size_t room = kMaxLine - std::string("@ ,0 SAY \"\"").size() - position.size();
         const std::string text = RowText(screen, row, room);
         if (Trim(text).empty()) continue;
         w.Emit({{"row", position}, {"text", text}}, R"(@ $row$,0 SAY "$text$")");

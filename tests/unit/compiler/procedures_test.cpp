@@ -16,7 +16,6 @@ namespace qf {
 namespace {
 
 using testing::ExpectedLines;
-using testing::ExpectSameLines;
 using testing::Generated;
 using testing::Generator;
 using testing::Lines;
@@ -42,10 +41,10 @@ TEST(SalesProcedures, WholeProceduresAsExpected) {
         SCOPED_TRACE(procedure.file);
         Generated run(testing::SalesCompilation());
         run(procedure.generate);
-        const Lines expected = ExpectedLines(std::string("SALES.") + procedure.file);
-        ExpectSameLines(run.lines(), expected);
+        const std::string name = std::string("SALES.") + procedure.file;
+        testing::ExpectLinesOf(name, run.lines());
         EXPECT_EQ(run.h.screen, "Creating SALES." + std::string(procedure.code) + " " +
-                                    PadLeft(std::to_string(expected.size() - 1), 4) + " lines.\n");
+                                    PadLeft(std::to_string(ExpectedLines(name).size() - 1), 4) + " lines.\n");
     }
 }
 

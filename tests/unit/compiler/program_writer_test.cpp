@@ -22,8 +22,10 @@ TEST(ProgramWriter, EmitLineIndentsCutsAndEndsWithCrLf) {
     h.w().IndentOut();
     h.w().EmitLine(std::string(300, 'x'));
     h.w().IndentOut();
-    EXPECT_EQ(h.file, "USE CUSTOMER\r\n      READ\r\n   " + std::string(255, 'x') + "\r\n");
+    // dBASE reads 254 characters of a line, its indentation included; a cut is counted.
+    EXPECT_EQ(h.file, "USE CUSTOMER\r\n      READ\r\n   " + std::string(251, 'x') + "\r\n");
     EXPECT_EQ(h.w().lineCount(), 3);
+    EXPECT_EQ(h.w().cutLines(), 1);
     EXPECT_EQ(h.w().indentation(), 0);
 }
 
@@ -196,9 +198,28 @@ TEST(BuildFieldItem, Cases) {
     }
 }
 
-TEST(InDoubleQuotes, ClosesAndReopensTheString) {
+TEST(DbaseText, QuotesAndEndOfFileBytesInStrings) {
     EXPECT_EQ(InDoubleQuotes("Say \"Hi\""), "Say \"+'\"'+\"Hi\"+'\"'+\"");
     EXPECT_EQ(InDoubleQuotes("plain"), "plain");
+    // dBASE reads 1Ah as the end of the program file.
+    EXPECT_EQ(InDoubleQuotes("A\x1A" "B"), "A\"+CHR(26)+\"B");
+    // Whole pieces only: a cut never leaves half of the sequence of a quote.
+    EXPECT_EQ(InDoubleQuotesWithin("AB\"C", 8), "AB");
+    EXPECT_EQ(InDoubleQuotesWithin("AB\"C", 9), "AB\"+'\"'+\"");
+    EXPECT_EQ(InDoubleQuotesWithin("ABC", 80), "ABC");
+
+    const struct {
+        const char* text;
+        const char* constant;
+    } cases[] = {
+        {"999.99", "\"999.99\""},
+        {"@R \"X\"999", "'@R \"X\"999'"},
+        {"@R \"X'\"9", "[@R \"X'\"9]"},
+        {"\"'[]", "\"\"+'\"'+\"'[]\""},
+        {"A\x1A", "\"A\"+CHR(26)+\"\""},
+        {"", "\"\""},
+    };
+    for (const auto& test : cases) EXPECT_EQ(StringConstant(test.text), test.constant) << test.text;
 }
 
 TEST(ProgramWriter, AFailedProgramFileNamesTheWriteAndTheFile) {

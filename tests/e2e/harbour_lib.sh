@@ -7,11 +7,13 @@
 #                                # first), compiled by qfcomp in the DB3 dialect
 #   hb_compile SOURCE OUT.c MODE # MODE -n2 (top-level code starts) or -n (procedures only)
 #   hb_try_compile SOURCE OUT.c MODE  # the same, only its status (messages in OUT.c.log)
-#   hb_link OUT GT OBJECT.c...   # OBJECT.c with filecase.prg into the program OUT
+#   hb_link OUT GT OBJECT.c...   # OBJECT.c with harbour/filecase.prg into the program OUT
 #   hb_run_cgi DIR PROGRAM [ARG...]  # runs a -gtcgi program in DIR: its exit code, and
 #                                # what it wrote in DIR/out.log
 
 HB_FIXTURES=$(cd "$(dirname "${BASH_SOURCE[0]}")/../fixtures/harbour" && pwd)
+# The header and the file-name source installed beside the programs.
+HB_SUPPORT=$BIN_DIR/harbour
 QF_EXAMPLES=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../examples" && pwd)
 HB_PYTHON=/usr/bin/python3
 
@@ -42,7 +44,7 @@ hb_find_or_skip() {
         [[ $gpm == libgpm.so.2 ]] && gpm=$(ldconfig -p 2>/dev/null | awk '/libgpm\.so\.2 / {print $NF; exit}')
         [[ -n $gpm ]] && ln -sf "$gpm" "$HB_LDIR/libgpm.so"
     fi
-    hb_compile "$HB_FIXTURES/filecase.prg" "$HB_WORK/filecase.c" -n
+    hb_compile "$HB_SUPPORT/filecase.prg" "$HB_WORK/filecase.c" -n
 }
 
 # Copies the example definition into DIR and compiles it in the DB3 dialect, the one
@@ -66,7 +68,7 @@ hb_try_compile() {
     local source=$1 out=$2 mode=$3
     local include=()
     [[ -n $HB_INC ]] && include=("-i$HB_INC")
-    "$HB_BIN/harbour" "$source" -m "$mode" -q0 "${include[@]}" -u+"$HB_FIXTURES/rename.ch" -o"$out" >"$out.log" 2>&1
+    "$HB_BIN/harbour" "$source" -m "$mode" -q0 "${include[@]}" -u+"$HB_SUPPORT/qform.ch" -o"$out" >"$out.log" 2>&1
 }
 
 hb_link() {

@@ -1,5 +1,6 @@
 #include "common/field_slots.h"
 
+#include "common/field_checks.h"
 #include "common/text_util.h"
 
 namespace qf {
@@ -22,10 +23,30 @@ SystemDef NewDesignSystem() {
     return system;
 }
 
+namespace {
+
+std::string NumberedName(int j) { return PadRight("F_" + std::to_string(j), 7); }
+
+bool OtherSlotHolds(const FieldTable& table, int k, const std::string& name) {
+    for (int n = 1; n <= kMaxFields; ++n)
+        if (n != k && SameFieldName(table.slot(n).fieldName, name)) return true;
+    return false;
+}
+
+}  // namespace
+
+std::string DefaultFieldName(const FieldTable& table, int k) {
+    if (!OtherSlotHolds(table, k, NumberedName(k))) return NumberedName(k);
+    // 63 other slots leave one of F_1 to F_64 free.
+    int j = 1;
+    while (OtherSlotHolds(table, k, NumberedName(j))) ++j;
+    return NumberedName(j);
+}
+
 void ResetFieldDef(FieldTable& table, int k, const SystemDef& system) {
     FieldDef& def = table.slot(k);
     def = FieldDef{};
-    def.fieldName = PadRight("F_" + std::to_string(k), 7);
+    def.fieldName = DefaultFieldName(table, k);
     def.fileName = system.files[0].databaseName.str();
     def.origin = "F";
     def.fieldType = "C";
@@ -42,13 +63,31 @@ void ResetFieldDef(FieldTable& table, int k, const SystemDef& system) {
     def.length = 0;
 }
 
+namespace {
+
+// Slots from..maxFields reset in order; blanked first, so that names left from before
+// do not count as taken.
+void ResetSlotsFrom(FieldTable& table, int from, const SystemDef& system, int maxFields) {
+    for (int k = from; k <= maxFields; ++k) table.slot(k) = FieldDef{};
+    for (int k = from; k <= maxFields; ++k) ResetFieldDef(table, k, system);
+}
+
+}  // namespace
+
 void ClearFieldTable(FieldTable& table, const SystemDef& system, int maxFields) {
-    for (int k = 1; k <= maxFields; ++k) ResetFieldDef(table, k, system);
+    ResetSlotsFrom(table, 1, system, maxFields);
     table.fieldCount = 0;
 }
 
 void ResetFreeSlots(FieldTable& table, const SystemDef& system, int maxFields) {
-    for (int k = table.fieldCount + 1; k <= maxFields; ++k) ResetFieldDef(table, k, system);
+    ResetSlotsFrom(table, table.fieldCount + 1, system, maxFields);
+}
+
+FieldDef& TakeFreeSlot(FieldTable& table) {
+    const int k = ++table.fieldCount;
+    FieldDef& field = table.slot(k);
+    if (FieldNamed(table, field.fieldName, k) != 0) field.fieldName = DefaultFieldName(table, k);
+    return field;
 }
 
 }  // namespace qf

@@ -70,7 +70,7 @@ void Designer::CreateOrExtendField() {
             --fieldTable.slot(right).column;
             ++fieldTable.slot(right).length;
         } else if (fieldTable.fieldCount < limits.maxFields) {
-            FieldDef& field = fieldTable.slot(++fieldTable.fieldCount);
+            FieldDef& field = TakeFreeSlot(fieldTable);
             field.row = static_cast<std::uint8_t>(row);
             field.column = static_cast<std::uint8_t>(column);
             field.length = 1;

@@ -49,7 +49,7 @@ TEST_F(DesignerTest, BackspaceOnAOneCellFieldDeletesItAndRenumbers) {
     EXPECT_EQ(FieldCount(), 2);
     EXPECT_EQ(Field(2).column, 30);
     EXPECT_EQ(Field(2).fieldName, "F_3    ");
-    EXPECT_EQ(Field(3).fieldName, "F_3    ");  // the freed slot's default name
+    EXPECT_EQ(Field(3).fieldName, "F_2    ");  // the freed slot's: F_3 is field 2's
     EXPECT_EQ(Field(3).row, 0);
     EXPECT_EQ(At(2, 20).character, ' ');
 }

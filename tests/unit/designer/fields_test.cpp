@@ -1,6 +1,7 @@
 #include "designer_harness.h"
 
 #include "common/field_slots.h"
+#include "common/text_util.h"
 
 namespace qf::testing {
 namespace {
@@ -97,10 +98,22 @@ TEST_F(DesignerTest, DeletingField2Of5RenumbersTheRest) {
     EXPECT_EQ(Field(4).column, 41);
     FieldTable fresh;
     ResetFieldDef(fresh, 5, designer.system);
+    fresh.slot(5).fieldName = "F_2    ";  // F_5 is field 4's; F_2 is free again
     EXPECT_EQ(Field(5), fresh.slot(5));
-    EXPECT_EQ(Field(5).fieldName, "F_5    ");
     EXPECT_EQ(Field(5).row, 0);
     EXPECT_EQ(Field(5).picture, std::string(76, ' '));
+}
+
+TEST_F(DesignerTest, ANewFieldNeverTakesAnotherFieldsName) {
+    for (int k = 0; k < 3; ++k) AddField(3, 1 + k * 10, 3);
+    designer.DeleteField(1);
+    AddField(5, 1, 2);
+    designer.fieldTable.slot(1).fieldName = "F_4    ";  // named as the next free slot is
+    AddField(7, 1, 2);
+    ASSERT_EQ(FieldCount(), 4);
+    for (int a = 1; a <= 4; ++a)
+        for (int b = a + 1; b <= 4; ++b)
+            EXPECT_NE(Trim(Field(a).fieldName), Trim(Field(b).fieldName)) << a << " and " << b;
 }
 
 TEST_F(DesignerTest, FieldAtFindsTheCoveringField) {

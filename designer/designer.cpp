@@ -166,9 +166,13 @@ void Designer::ShowMessage(const std::string& text, std::uint16_t attribute) {
 }
 
 void Designer::ShowError(const std::string& text) {
+    ShowWarning(text);
+    Beep();
+}
+
+void Designer::ShowWarning(const std::string& text) {
     ShowMessage(text, kErrorAttr);
     messageShown = true;
-    Beep();
 }
 
 void Designer::DrawStatusLine() {

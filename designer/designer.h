@@ -78,6 +78,8 @@ public:
     void ShowMessage(const std::string& text, std::uint16_t attribute);
     // A blinking message that stays until the next key, with the error tone.
     void ShowError(const std::string& text);
+    // The same without the tone: for what was taken as typed but deserves a word.
+    void ShowWarning(const std::string& text);
     void ClearMessage() { ShowMessage(" ", kNormalAttr); }
     void DrawStatusLine();
     // Waits until a key is typed (and discards it) or `seconds` have passed; leaves in

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/edit_rule.h"
+#include "common/field_checks.h"
 #include "designer/form_input.h"
 #include "designer/form_screens.h"
 
@@ -110,15 +112,12 @@ void FieldForm::EditFieldItem() {
         switch (item_) {
             case 1: EditFieldNumber(); break;
             case 2: EditSameAs(); break;
-            case 3:
-                do EditMember(d_, f.fieldName, 8, 62, 7, "UUUUUUU");
-                while (IsBlank(f.fieldName));
-                break;
+            case 3: EditFieldName(); break;
             case 4: EditOrigin(); break;
             case 5: EditType(); break;
             case 6: EditFileName(); break;
-            case 7: EditNumber(d_.screen, 10, 23, f.decimals, 2, "99", d_.currentKey); break;
-            case 8: EditMember(d_, f.editRule, 10, 37, 40, ""); break;
+            case 7: EditDecimals(); break;
+            case 8: EditEditRule(); break;
             case 9: EditMember(d_, f.lowValue, 11, 15, RangeWidth(), RangePicture()); break;
             case 10: EditMember(d_, f.highValue, 11, 55, RangeWidth(), RangePicture()); break;
             case 11: EditMember(d_, f.description, 14, 3, 76, ""); break;
@@ -171,6 +170,41 @@ void FieldForm::EditSameAs() {
     DisplayNumber(d_.screen, 8, 40, sameAsBox_, 2);
 }
 
+// What keeps the name from being taken: not a dBASE name, or another field's name.
+std::string FieldForm::FieldNameFaultHere() {
+    const std::string fault = FieldNameFault(field().fieldName);
+    if (!fault.empty()) return fault;
+    const int other = FieldNamed(d_.fieldTable, field().fieldName, current_);
+    return other == 0 ? "" : NameTakenFault(other);
+}
+
+void FieldForm::EditFieldName() {
+    FieldDef& f = field();
+    EditUntilNoFault(
+        d_,
+        [&] {
+            do EditMember(d_, f.fieldName, 8, 62, 7, "UUUUUUU");
+            while (IsBlank(f.fieldName));  // asked again without a word
+        },
+        [this] { return FieldNameFaultHere(); });
+}
+
+void FieldForm::EditDecimals() {
+    FieldDef& f = field();
+    EditUntilNoFault(
+        d_, [&] { EditNumber(d_.screen, 10, 23, f.decimals, 2, "99", d_.currentKey); },
+        [&] { return DecimalsFault(f.length, f.decimals); });
+}
+
+// A rule with nothing to check is kept as typed; the compiler writes no check for it.
+void FieldForm::EditEditRule() {
+    EditMember(d_, field().editRule, 10, 37, 40, "");
+    if (ReadEditRule(field().editRule).checksNothing)
+        d_.ShowWarning("Rule checks nothing: ( ) empty or unclosed");
+    else
+        d_.ClearMessage();
+}
+
 void FieldForm::EditOrigin() {
     FieldDef& f = field();
     do {
@@ -207,8 +241,8 @@ void FieldForm::EditType() {
                 DisplayField(d_.screen, 17, 3, PadRight(f.picture, std::min<int>(f.length, 76)), std::min<int>(f.length, 76));
                 return;
             case 'L':
-                if (f.length == 1) return;
-                d_.ShowMessage("Logical must be 1 position", kNormalAttr);
+                if (LogicalLengthFault(f.length).empty()) return;
+                d_.ShowMessage(LogicalLengthFault(f.length), kNormalAttr);
                 break;
             case 'D':
                 if (f.length != 8) {

@@ -28,9 +28,13 @@ private:
 
     void EditFieldNumber();
     void EditSameAs();
+    void EditFieldName();
+    std::string FieldNameFaultHere();
     void EditOrigin();
     void EditType();
     void EditFileName();
+    void EditDecimals();
+    void EditEditRule();
     int RangeWidth();
     std::string RangePicture();
     void ShowRanges();

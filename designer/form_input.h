@@ -54,4 +54,19 @@ void EditUntilEsc(const Designer& d, EditItem editItem) {
 
 inline bool IsBlank(const std::string& text) { return Trim(text).empty(); }
 
+// Runs `edit` until `fault` finds nothing wrong (it returns ""), showing each fault it
+// finds as an error; the last one goes once the value is taken.
+template <typename Edit, typename Fault>
+void EditUntilNoFault(Designer& d, Edit edit, Fault fault) {
+    bool refused = false;
+    for (;;) {
+        edit();
+        const std::string text = fault();
+        if (text.empty()) break;
+        d.ShowError(text);
+        refused = true;
+    }
+    if (refused) d.ClearMessage();
+}
+
 }  // namespace qf

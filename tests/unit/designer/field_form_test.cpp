@@ -259,6 +259,102 @@ TEST(FieldForm, BlankFieldNameIsAskedAgain) {
     EXPECT_EQ(named.d.fieldTable.slot(1).fieldName, "CUSTNO ");
 }
 
+struct RefusalCase {
+    const char* typed;    // the keys typed into the item
+    const char* message;  // empty: taken, the form moved on
+};
+
+TEST(FieldForm, FieldNameMustBeADbaseNameNoOtherFieldHas) {
+    const RefusalCase cases[] = {
+        {"1ST{Enter}", "Name must start with a letter"},
+        {"_X{Enter}", "Name must start with a letter"},
+        {" AB{Enter}", "Name must start with a letter"},
+        {"A B{Enter}", "Name may hold only letters, digits and _"},
+        {"AB-C{Enter}", "Name may hold only letters, digits and _"},
+        {"CITY{Enter}", "Name is used by field 2"},  // field 2 is "city" as loaded
+        {"CITY_2{Enter}", ""},
+        {"{Enter}", ""},  // its own name is no other field's
+    };
+    for (const RefusalCase& c : cases) {
+        DesignerRig rig;
+        rig.AddField(3, 1, 5);
+        rig.AddField(5, 1, 5);
+        rig.d.fieldTable.slot(2).fieldName = "city   ";
+        rig.FieldForm(1, std::string("{Down}{Down}") + c.typed);
+        const bool taken = std::string(c.message).empty();
+        EXPECT_EQ(rig.Cursor(), ItemCell(taken ? 4 : 3)) << c.typed;
+        EXPECT_EQ(rig.Message(), taken ? "(F)ile, (D)isplay, (C)alc, 0-9" : c.message) << c.typed;
+        EXPECT_EQ(rig.console.bells.size(), taken ? 0u : 1u) << c.typed;
+        if (!taken) {
+            EXPECT_EQ(rig.console.video().at(25, 16).attribute, 0x8F) << c.typed;
+        }
+    }
+}
+
+TEST(FieldForm, RefusedNameIsEditedUntilRight) {
+    DesignerRig rig;
+    rig.AddField(3, 1, 5);
+    rig.Then([&] {
+        EXPECT_EQ(rig.Message(), "Name must start with a letter");
+        return "FIRST{Esc}";
+    });
+    rig.FieldForm(1, "{Down}{Down}1ST{Enter}");
+    EXPECT_FALSE(rig.scriptRanOut);
+    EXPECT_EQ(rig.d.fieldTable.slot(1).fieldName, "FIRST  ");
+    EXPECT_EQ(rig.Message(), "");
+}
+
+TEST(FieldForm, DecimalsMustLeaveRoomForTheDigits) {
+    const std::string toDecimals = "{Down}{Down}{Down}{Down}{Down}{Down}";
+    const RefusalCase cases[] = {
+        {"2{Enter}", "2 decimals need at least 4 positions"},
+        {"3{Enter}", "3 decimals need at least 5 positions"},
+        {"1{Enter}", ""},
+        {"0{Enter}", ""},
+    };
+    for (const RefusalCase& c : cases) {
+        DesignerRig rig;
+        rig.AddField(3, 1, 3);
+        rig.d.fieldTable.slot(1).fieldType = "N";
+        rig.d.fieldTable.slot(1).picture = PadRight("###", 76);
+        rig.FieldForm(1, toDecimals + c.typed);
+        const bool taken = std::string(c.message).empty();
+        EXPECT_EQ(rig.Cursor(), ItemCell(taken ? 8 : 7)) << c.typed;
+        EXPECT_EQ(rig.Message(), c.message) << c.typed;
+        EXPECT_EQ(rig.console.bells.size(), taken ? 0u : 1u) << c.typed;
+    }
+    DesignerRig rig;  // put right, the message goes
+    rig.AddField(3, 1, 4);
+    rig.d.fieldTable.slot(1).fieldType = "N";
+    rig.d.fieldTable.slot(1).picture = PadRight("####", 76);
+    rig.FieldForm(1, toDecimals + "3{Enter}2{Enter}");
+    EXPECT_EQ(rig.d.fieldTable.slot(1).decimals, 2);
+    EXPECT_EQ(rig.Cursor(), ItemCell(8));
+    EXPECT_EQ(rig.Message(), "");
+}
+
+TEST(FieldForm, RuleWithNothingToCheckIsKeptWithAWarning) {
+    const std::pair<const char*, bool> cases[] = {
+        {"%LIST()", true}, {"%LIST(ABC", true}, {"%FIND()", true}, {"%find(  )", true},
+        {"%LIST(AB)", false}, {"%FIND(STATES)", false}, {"MA_F_1 = \" \"", false}, {"", false},
+    };
+    for (const auto& [rule, warned] : cases) {
+        DesignerRig rig;
+        rig.AddField(3, 1, 2);
+        rig.FieldForm(1, std::string("{Down}{Down}{Down}{Down}{Down}{Down}") + rule + "{Enter}");
+        EXPECT_EQ(Trim(rig.d.fieldTable.slot(1).editRule), rule);
+        EXPECT_EQ(rig.Cursor(), ItemCell(11)) << rule;
+        EXPECT_EQ(rig.Message(), warned ? "Rule checks nothing: ( ) empty or unclosed" : "") << rule;
+        EXPECT_TRUE(rig.console.bells.empty()) << rule;
+    }
+    // The warning stays on the status line after the form until the next key.
+    DesignerRig rig;
+    rig.AddField(3, 1, 2);
+    rig.FieldForm(1, "{Down}{Down}{Down}{Down}{Down}{Down}%LIST(){Esc}");
+    EXPECT_TRUE(rig.d.messageShown);
+    EXPECT_EQ(rig.Message(), "Rule checks nothing: ( ) empty or unclosed");
+}
+
 TEST(FieldForm, NumericPictureIsAskedAgainWhileBlank) {
     const std::string toPicture = "{Up}{Up}{Up}";  // from item 1, up past 14 and 13
     DesignerRig numeric;

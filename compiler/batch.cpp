@@ -26,8 +26,11 @@ const char* const kCompilerHelp =
     "Written under the output directory of QF.PRM: the empty database (.DBF, and .DBT for\n"
     "memo fields) when it is missing or replaced, the main program NAME.PRG and the\n"
     "procedure file NAME.PRC.\n"
-    "Exit status: 0 done, 1 no such definition, no screen file or a memo field first,\n"
-    "2 bad arguments, otherwise the number of the failed file operation.\n";
+    "A definition that would make a database or memory variables dBASE refuses (field\n"
+    "names, logical and numeric sizes, records over 4000 bytes) is listed, a line for each\n"
+    "fault, and nothing is written.\n"
+    "Exit status: 0 done, 1 no such definition, a refused definition, no screen file or a\n"
+    "memo field first, 2 bad arguments, otherwise the number of the failed file operation.\n";
 
 namespace {
 

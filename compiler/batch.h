@@ -10,7 +10,8 @@ namespace qf {
 
 extern const char* const kCompilerHelp;
 
-// Exit codes: 0 done, 1 no such definition or a missing screen file, 2 a bad argument,
+// Exit codes: 0 done, 1 no such definition, a definition with faults (listed on `out`,
+// nothing written), a missing screen file or a memo field first, 2 a bad argument,
 // otherwise the run-time error number of a failed file operation.
 int RunCompilerBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

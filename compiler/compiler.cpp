@@ -78,7 +78,7 @@ void Compiler::Run() {
         screen_.console().writeOutsideScreen("File " + compilation_.bareName + ".SCR missing\n");
         throw ProgramExit{0};
     }
-    if (result.end == GenerationEnd::Stopped) screen_.PressAnyKey();
+    if (result.end == GenerationEnd::Stopped || result.end == GenerationEnd::Rejected) screen_.PressAnyKey();
     screen_.ConsoleLine(TotalLine(result.totalLines));
     screen_.PressAnyKey();
 }

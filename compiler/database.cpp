@@ -24,18 +24,21 @@ char UpperChar(char c) { return static_cast<char>(std::toupper(static_cast<unsig
 
 }  // namespace
 
+bool HasColumn(const FieldDef& field) { return field.origin != "C"; }
+
+DatabaseColumn ColumnOf(const FieldDef& field) {
+    DatabaseColumn column;
+    column.name = Trim(field.fieldName).substr(0, 10);
+    column.type = field.fieldType.empty() ? ' ' : field.fieldType[0];
+    column.length = column.type == 'M' ? 10 : field.length;
+    column.decimals = static_cast<std::uint8_t>(field.decimals & 0xFF);
+    return column;
+}
+
 std::vector<DatabaseColumn> DatabaseColumns(const FieldTable& fields) {
     std::vector<DatabaseColumn> columns;
-    for (int n = 1; n <= fields.fieldCount; ++n) {
-        const FieldDef& field = fields.slot(n);
-        if (field.origin == "C") continue;
-        DatabaseColumn column;
-        column.name = Trim(field.fieldName).substr(0, 10);
-        column.type = field.fieldType.empty() ? ' ' : field.fieldType[0];
-        column.length = column.type == 'M' ? 10 : field.length;
-        column.decimals = static_cast<std::uint8_t>(field.decimals & 0xFF);
-        columns.push_back(column);
-    }
+    for (int n = 1; n <= fields.fieldCount; ++n)
+        if (HasColumn(fields.slot(n))) columns.push_back(ColumnOf(fields.slot(n)));
     return columns;
 }
 
@@ -50,7 +53,7 @@ Bytes EncodeDatabaseFile(const std::vector<DatabaseColumn>& columns, const std::
     file[3] = static_cast<std::uint8_t>(today.tm_mday);
     // Bytes 4-7: no records.
     PutWord(file, 8, static_cast<std::uint16_t>(kBlockSize * (count + 1) + 1));
-    unsigned recordLength = 1;  // the deletion flag
+    unsigned recordLength = kDeletionFlagLength;
     for (const auto& column : columns) recordLength += column.length;
     PutWord(file, 10, static_cast<std::uint16_t>(recordLength));
 

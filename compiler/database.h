@@ -20,7 +20,15 @@ struct DatabaseColumn {
     bool operator==(const DatabaseColumn&) const = default;
 };
 
-// One column per field in table order; calculated fields have none, memo fields are 10 long.
+// dBASE III takes records of at most this many bytes: the deletion flag and the columns.
+inline constexpr unsigned kMaxRecordLength = 4000;
+inline constexpr unsigned kDeletionFlagLength = 1;
+
+// Calculated fields have no column; the column of another field is named by its
+// trimmed name, and a memo column is 10 long.
+bool HasColumn(const FieldDef& field);
+DatabaseColumn ColumnOf(const FieldDef& field);
+// One column per field that has one, in table order.
 std::vector<DatabaseColumn> DatabaseColumns(const FieldTable& fields);
 
 // The whole empty database file: header, descriptors and the terminator block.

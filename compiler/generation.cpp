@@ -2,6 +2,7 @@
 
 #include "common/text_util.h"
 #include "compiler/database.h"
+#include "compiler/definition_check.h"
 #include "compiler/generators.h"
 #include "compiler/program_writer.h"
 
@@ -45,6 +46,11 @@ void LoadDefinition(Compilation& c, int maxFields) {
 }
 
 GenerationResult GenerateSystem(Compilation& c, const std::tm& today) {
+    const std::vector<std::string> faults = DefinitionFaults(c.fields);
+    if (!faults.empty()) {
+        for (const std::string& fault : faults) c.report(fault + "\n");
+        return {GenerationEnd::Rejected, 0};
+    }
     BuildDatabase(c, today);
 
     ProgramWriter w(c);

@@ -28,6 +28,7 @@ void LoadDefinition(Compilation& compilation, int maxFields);
 
 enum class GenerationEnd {
     Completed,          // every file written; the total line follows
+    Rejected,           // the definition's faults listed (DefinitionFaults), nothing written
     ScreenFileMissing,  // DB3 without its .SCR: the procedure file holds what was written
     Stopped,            // a generator stopped the compilation with its own messages
 };
@@ -36,7 +37,8 @@ struct GenerationResult {
     int totalLines = 0;
 };
 
-// The database, the main program and the procedure file, in generation order.
+// The database, the main program and the procedure file, in generation order, once the
+// definition is found free of faults.
 GenerationResult GenerateSystem(Compilation& compilation, const std::tm& today);
 
 // 20 blanks, the total right-aligned in 4, " lines total".

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "common/platform/runtime_error.h"
@@ -50,6 +51,53 @@ TEST(CompilerBatch, RefusesBadArguments) {
         EXPECT_EQ(run.err.str().substr(0, 8), "qfcomp: ");
         EXPECT_TRUE(run.out.str().empty());
         EXPECT_EQ(testing::ScratchDir::Entries(), (std::vector<std::string>{"SALES.FLD", "SALES.SPM"}));
+    }
+}
+
+TEST(CompilerBatch, RefusedDefinitionListsItsFaultsAndWritesNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(FieldTable&)> change;
+        const char* listing;
+    };
+    const Case cases[] = {
+        {"a name with a blank", [](FieldTable& f) { f.slot(2).fieldName = "A B"; },
+         "Field 2 \"A B\": Name may hold only letters, digits and _\n"},
+        {"a calculated field named as another",
+         [](FieldTable& f) { f.slot(4).fieldName = "amount"; }, "Field 4 \"amount\": Name is used by field 3\n"},
+        {"decimals without room", [](FieldTable& f) { f.slot(3).decimals = 7; },
+         "Field 3 \"AMOUNT\": 7 decimals need at least 9 positions\n"},
+        {"a logical field of 20", [](FieldTable& f) { f.slot(2).fieldType = "L"; },
+         "Field 2 \"NAME\": Logical must be 1 position\n"},
+        {"a record of 4045 bytes",
+         [](FieldTable& f) {
+             for (int k = 1; k <= 16; ++k) {
+                 FieldDef& added = f.slot(++f.fieldCount);
+                 added = f.slot(2);
+                 added.fieldName = "X" + std::to_string(k);
+                 added.length = 250;
+             }
+         },
+         "Field 21 \"X16\": Record passes 4000 bytes here (4045 bytes in all)\n"},
+        {"two faults",
+         [](FieldTable& f) {
+             f.slot(1).fieldName = "1ST";
+             f.slot(5).fieldName = "NAME";
+         },
+         "Field 1 \"1ST\": Name must start with a letter\nField 5 \"NAME\": Name is used by field 2\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::ScratchDir dir;
+        testing::CopySalesDefinition();
+        testing::ChangeFields(c.change);
+        testing::WriteEarlierApplication();
+        const auto before = testing::DirectoryContents();
+        BatchRun run({"SALES", "--replace"});
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.out.str(), c.listing);
+        EXPECT_EQ(run.err.str(), "");
+        EXPECT_EQ(testing::DirectoryContents(), before);
     }
 }
 

@@ -330,6 +330,27 @@ TEST(CompilerProgram, MemoFirstFieldStopsWithItsMessages) {
     EXPECT_EQ(prc.find("PROCEDURE UPD"), std::string::npos);
 }
 
+TEST(CompilerProgram, RefusedDefinitionListsItsFaultsWaitsAndWritesNothing) {
+    testing::ScratchDir dir;
+    testing::CopySalesDefinition();
+    testing::ChangeFields([](FieldTable& fields) {
+        fields.slot(2).fieldName = "1ST";
+        fields.slot(5).fieldType = "L";
+    });
+    testing::WriteEarlierApplication();
+    const auto before = testing::DirectoryContents();
+    ProgramRun waiting("SALES{Down}Y{F1}");
+    EXPECT_EQ(waiting.code, -1) << "ended without waiting for a key";
+    ProgramRun run("SALES{Down}Y{F1}{Enter}");
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.console.keysLeft(), 0u);
+    EXPECT_EQ(ScreenLines(run.console.video()),
+              (std::vector<std::string>{"Field 2 \"1ST\": Name must start with a letter",
+                                        "Field 5 \"NOTES\": Logical must be 1 position",
+                                        "Press any key to continue....."}));
+    EXPECT_EQ(testing::DirectoryContents(), before);
+}
+
 // The procedures one compilation of the fixture lists, in order, after the changes made.
 std::vector<std::string> ListedProcedures(const std::function<void(SystemDef&, FieldTable&)>& change) {
     testing::ScratchDir dir;

@@ -2,6 +2,9 @@
 // Helpers of the compiler tests: the fixture definition and the listing the compiler
 // wrote on the screen.
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,12 +21,49 @@ inline void CopySalesDefinition(const std::string& name = "SALES") {
     std::filesystem::copy_file(std::filesystem::path(QF_FIXTURES) / "SALES.FLD", name + ".FLD");
 }
 
-// Makes the first field of the definition NAME a memo field.
-inline void MakeFirstFieldMemo(const std::string& name = "SALES") {
+// Changes the fields of the definition NAME.
+inline void ChangeFields(const std::function<void(FieldTable&)>& change, const std::string& name = "SALES") {
     FieldTable fields;
     ReadFields(fields, name);
-    fields.slot(1).fieldType = "M";
+    change(fields);
     WriteFields(fields, name);
+}
+
+// Makes the first field of the definition NAME a memo field.
+inline void MakeFirstFieldMemo(const std::string& name = "SALES") {
+    ChangeFields([](FieldTable& fields) { fields.slot(1).fieldType = "M"; }, name);
+}
+
+// Files an earlier compilation of the fixture left (and the application's index), which
+// a compilation that writes nothing must leave as they are.
+inline void WriteEarlierApplication() {
+    for (const char* file : {"CUSTOMER.DBF", "CUSTOMER.DBT", "SALES.PRG", "SALES.PRC", "CUSTNO.NDX"})
+        ScratchDir::Write(file, std::string("earlier ") + file);
+}
+
+// Every file of the current directory with its contents.
+inline std::map<std::string, std::string> DirectoryContents() {
+    std::map<std::string, std::string> contents;
+    for (const std::string& name : ScratchDir::Entries()) contents[name] = ScratchDir::Read(name);
+    return contents;
+}
+
+// A field of the table as the compiler reads it: only what the database takes from it.
+inline FieldDef Field(const std::string& name, const std::string& origin, const std::string& type, int length,
+                      int decimals = 0) {
+    FieldDef field;
+    field.fieldName = PadRight(name, 7);
+    field.origin = origin;
+    field.fieldType = type;
+    field.length = static_cast<std::uint8_t>(length);
+    field.decimals = static_cast<std::int16_t>(decimals);
+    return field;
+}
+
+inline FieldTable Table(std::initializer_list<FieldDef> fields) {
+    FieldTable table;
+    for (const FieldDef& field : fields) table.slot(++table.fieldCount) = field;
+    return table;
 }
 
 // Rows 1-25 of the buffer with trailing blanks removed; empty rows dropped at the end.

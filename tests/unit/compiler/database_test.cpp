@@ -10,23 +10,8 @@ namespace qf {
 namespace {
 
 using testing::Date;
-
-FieldDef Field(const std::string& name, const std::string& origin, const std::string& type, int length,
-               int decimals = 0) {
-    FieldDef field;
-    field.fieldName = PadRight(name, 7);
-    field.origin = origin;
-    field.fieldType = type;
-    field.length = static_cast<std::uint8_t>(length);
-    field.decimals = static_cast<std::int16_t>(decimals);
-    return field;
-}
-
-FieldTable Table(std::initializer_list<FieldDef> fields) {
-    FieldTable table;
-    for (const FieldDef& field : fields) table.slot(++table.fieldCount) = field;
-    return table;
-}
+using testing::Field;
+using testing::Table;
 
 int Word(const Bytes& bytes, std::size_t offset) { return bytes[offset] | bytes[offset + 1] << 8; }
 

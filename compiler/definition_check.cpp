@@ -1,0 +1,55 @@
+#include "compiler/definition_check.h"
+
+#include "common/field_checks.h"
+#include "compiler/database.h"
+
+namespace qf {
+
+namespace {
+
+std::string FieldLabel(int n, const FieldDef& field) {
+    return "Field " + std::to_string(n) + " \"" + UnpaddedName(field.fieldName) + "\": ";
+}
+
+std::string NameFault(const FieldTable& fields, int n) {
+    const FieldDef& field = fields.slot(n);
+    const std::string fault = FieldNameFault(field.fieldName);
+    if (!fault.empty()) return fault;
+    const int first = FieldNamed(fields, field.fieldName, n);
+    return first != 0 && first < n ? NameTakenFault(first) : "";
+}
+
+std::string ColumnFault(const DatabaseColumn& column) {
+    switch (column.type) {
+        case 'L':
+        case 'l': return LogicalLengthFault(column.length);
+        case 'N':
+        case 'n': return DecimalsFault(column.length, column.decimals);
+        default: return "";
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> DefinitionFaults(const FieldTable& fields) {
+    std::vector<std::string> faults;
+    const auto add = [&](int n, const std::string& fault) {
+        if (!fault.empty()) faults.push_back(FieldLabel(n, fields.slot(n)) + fault);
+    };
+    unsigned recordLength = kDeletionFlagLength;
+    int overAt = 0;  // the field that takes the record over the limit
+    for (int n = 1; n <= fields.fieldCount; ++n) {
+        add(n, NameFault(fields, n));
+        if (!HasColumn(fields.slot(n))) continue;
+        const DatabaseColumn column = ColumnOf(fields.slot(n));
+        add(n, ColumnFault(column));
+        recordLength += column.length;
+        if (overAt == 0 && recordLength > kMaxRecordLength) overAt = n;
+    }
+    if (overAt != 0)
+        add(overAt, "Record passes " + std::to_string(kMaxRecordLength) + " bytes here (" +
+                        std::to_string(recordLength) + " bytes in all)");
+    return faults;
+}
+
+}  // namespace qf

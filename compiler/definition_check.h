@@ -1,0 +1,18 @@
+#pragma once
+// The definition checked before anything is written: the database and the memory
+// variables it makes must be ones dBASE accepts.
+#include <string>
+#include <vector>
+
+#include "common/defstore.h"
+
+namespace qf {
+
+// One listing line per fault, in field order: a name that is not a dBASE name or is the
+// name of an earlier field (every field has a memory variable, calculated ones too); a
+// logical column not 1 long; a numeric column whose decimals leave no room for the
+// digits; a record over kMaxRecordLength bytes, on the field that takes it over. Each
+// line names the field: Field 3 "A B": Name may hold only letters, digits and _
+std::vector<std::string> DefinitionFaults(const FieldTable& fields);
+
+}  // namespace qf

@@ -1,8 +1,10 @@
 #include "compiler/batch.h"
 
+#include <array>
 #include <optional>
 
 #include "common/defstore.h"
+#include "common/field_checks.h"
 #include "common/platform/console.h"
 #include "common/platform/dos_files.h"
 #include "common/platform/runtime_error.h"
@@ -20,7 +22,8 @@ const char* const kCompilerHelp =
     "and line counts on standard output.\n"
     "  NAME       the definition: NAME.SPM and NAME.FLD in the current directory (or B:NAME)\n"
     "  --ver      the dialect, DB3+ unless given; DB3 also needs the screen file NAME.SCR\n"
-    "  --menu     the menu screen module of the application, QFMM unless given\n"
+    "  --menu     the menu screen module of the application, QFMM unless given: a letter,\n"
+    "             then up to 7 letters, digits or _, not the name of a generated procedure\n"
     "  --replace  replace an existing database (it is kept otherwise)\n"
     "\n"
     "Written under the output directory of QF.PRM: the empty database (.DBF, and .DBT for\n"
@@ -43,6 +46,17 @@ struct BatchOptions {
     std::string menu = "QFMM";
     bool replace = false;
 };
+
+// The procedures a procedure file may hold; the menu screen procedure must not be one.
+constexpr std::array<const char*, 20> kGeneratedProcedures{"ST2", "IND", "FMT", "PUB", "CAL", "INT", "STO",
+                                                            "REP", "REL", "ADD", "UPD", "DIS", "FND", "RPT",
+                                                            "LAB", "MM",  "HLP", "VAL", "DB3", "QFO"};
+
+bool IsGeneratedProcedure(const std::string& name) {
+    for (const char* procedure : kGeneratedProcedures)
+        if (name == procedure) return true;
+    return false;
+}
 
 bool Printable(const std::string& text) {
     for (unsigned char c : text)
@@ -71,9 +85,12 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Ba
         } else if (arg == "--menu") {
             auto v = value();
             if (!v) return "--menu needs a name";
-            if (v->empty() || v->size() > 8 || !Printable(*v))
-                return "--menu needs a name of 1 to 8 characters without blanks, not \"" + *v + "\"";
-            options.menu = ToUpper(*v);
+            if (v->size() > 8 || !IsDbaseName(*v))
+                return "--menu needs a name of a letter and up to 7 letters, digits or _, not \"" + *v + "\"";
+            const std::string menu = ToUpper(*v);
+            if (IsGeneratedProcedure(menu))
+                return "--menu cannot be " + menu + ", the name of a generated procedure";
+            options.menu = menu;
         } else if (!arg.empty() && arg[0] == '-') {
             return "unknown option \"" + arg + "\"";
         } else if (haveName) {

@@ -38,6 +38,13 @@ TEST(CompilerBatch, RefusesBadArguments) {
         {"SALES", "--menu"},
         {"SALES", "--menu", "NINECHARS"},
         {"SALES", "--menu", "A B"},
+        {"SALES", "--menu", "A;B"},
+        {"SALES", "--menu", "1MENU"},
+        {"SALES", "--menu", "_MENU"},
+        {"SALES", "--menu", ""},
+        {"SALES", "--menu", "fmt"},
+        {"SALES", "--menu", "MM"},
+        {"SALES", "--menu", "QFO"},
         {"SALES", "--fast"},
         {"ELEVENCHARS"},
         {""},
@@ -52,6 +59,28 @@ TEST(CompilerBatch, RefusesBadArguments) {
         EXPECT_TRUE(run.out.str().empty());
         EXPECT_EQ(testing::ScratchDir::Entries(), (std::vector<std::string>{"SALES.FLD", "SALES.SPM"}));
     }
+}
+
+TEST(CompilerBatch, MenuNameMessages) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"A;B", "qfcomp: --menu needs a name of a letter and up to 7 letters, digits or _, not \"A;B\"\n"},
+        {"NINECHARS", "qfcomp: --menu needs a name of a letter and up to 7 letters, digits or _, not \"NINECHARS\"\n"},
+        {"Db3", "qfcomp: --menu cannot be DB3, the name of a generated procedure\n"},
+    };
+    for (const auto& [menu, message] : cases) {
+        testing::ScratchDir dir;
+        BatchRun run({"SALES", "--menu", menu});
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(run.err.str(), std::string(message) + "Try 'qfcomp --help' for more information.\n");
+    }
+}
+
+TEST(CompilerBatch, MenuTakesEveryDbaseNameOfEightCharacters) {
+    testing::ScratchDir dir;
+    testing::CopySalesDefinition();
+    BatchRun run({"SALES", "--menu", "my_menu1"});
+    EXPECT_EQ(run.code, 0) << run.err.str();
+    EXPECT_NE(testing::ScratchDir::Read("SALES.PRG").find("MY_MENU1"), std::string::npos);
 }
 
 TEST(CompilerBatch, RefusedDefinitionListsItsFaultsAndWritesNothing) {

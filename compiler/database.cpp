@@ -1,6 +1,5 @@
 #include "compiler/database.h"
 
-#include <algorithm>
 #include <cctype>
 
 #include "common/text_util.h"
@@ -13,6 +12,7 @@ constexpr std::size_t kBlockSize = 32;
 constexpr std::uint8_t kPlainSignature = 0x03;
 constexpr std::uint8_t kMemoSignature = 0x83;
 constexpr std::uint8_t kHeaderEnd = 0x0D;
+constexpr std::uint8_t kEndOfFile = 0x1A;
 constexpr std::size_t kMemoFileSize = 512;
 
 void PutWord(Bytes& bytes, std::size_t offset, std::uint16_t value) {
@@ -44,7 +44,8 @@ std::vector<DatabaseColumn> DatabaseColumns(const FieldTable& fields) {
 
 Bytes EncodeDatabaseFile(const std::vector<DatabaseColumn>& columns, const std::tm& today, bool withMemo) {
     const std::size_t count = columns.size();
-    Bytes file(kBlockSize * (count + 2), 0);
+    const std::size_t headerLength = kBlockSize * (count + 1) + 1;
+    Bytes file(headerLength + 1, 0);
 
     // Header block.
     file[0] = withMemo ? kMemoSignature : kPlainSignature;
@@ -52,7 +53,7 @@ Bytes EncodeDatabaseFile(const std::vector<DatabaseColumn>& columns, const std::
     file[2] = static_cast<std::uint8_t>(today.tm_mon + 1);
     file[3] = static_cast<std::uint8_t>(today.tm_mday);
     // Bytes 4-7: no records.
-    PutWord(file, 8, static_cast<std::uint16_t>(kBlockSize * (count + 1) + 1));
+    PutWord(file, 8, static_cast<std::uint16_t>(headerLength));
     unsigned recordLength = kDeletionFlagLength;
     for (const auto& column : columns) recordLength += column.length;
     PutWord(file, 10, static_cast<std::uint16_t>(recordLength));
@@ -68,11 +69,10 @@ Bytes EncodeDatabaseFile(const std::vector<DatabaseColumn>& columns, const std::
         file[at + 17] = column.decimals;
     }
 
-    // Terminator block: the end mark, then header bytes 1-31 again where the first
-    // record would begin (ignored while there are no records).
-    const std::size_t end = kBlockSize * (count + 1);
-    file[end] = kHeaderEnd;
-    std::copy(file.begin() + 1, file.begin() + kBlockSize, file.begin() + static_cast<std::ptrdiff_t>(end + 1));
+    // Nothing after the end-of-file mark: readers that count records from the file's
+    // size would take more bytes for a record.
+    file[headerLength - 1] = kHeaderEnd;
+    file[headerLength] = kEndOfFile;
     return file;
 }
 

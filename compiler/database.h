@@ -31,7 +31,8 @@ DatabaseColumn ColumnOf(const FieldDef& field);
 // One column per field that has one, in table order.
 std::vector<DatabaseColumn> DatabaseColumns(const FieldTable& fields);
 
-// The whole empty database file: header, descriptors and the terminator block.
+// The whole empty database file: header, descriptors, the header's end mark 0Dh and the
+// end-of-file mark 1Ah, as dBASE III writes a table without records.
 // withMemo marks the file as one that has a memo file (first byte 83h, else 03h).
 Bytes EncodeDatabaseFile(const std::vector<DatabaseColumn>& columns, const std::tm& today, bool withMemo);
 

@@ -19,12 +19,11 @@ struct BatchRun {
     int code = 0;
 };
 
-// The database without the three date bytes of its header and of their repetition at
-// the end of the file (the two runs need not share a date).
+// The database without the three date bytes of its header (the two runs need not share
+// a date).
 std::string WithoutDate(std::string dbf) {
-    if (dbf.size() < 64) return dbf;
+    if (dbf.size() < 4) return dbf;
     dbf.replace(1, 3, 3, '\0');
-    dbf.replace(dbf.size() - 31, 3, 3, '\0');
     return dbf;
 }
 

@@ -25,7 +25,7 @@ TEST(DatabaseFile, TwoStoredFieldsAndACalculatedOne) {
                                     Field("PRICE", "0", "N", 8, 2)});
     const Bytes file = EncodeDatabaseFile(DatabaseColumns(table), Date(1987, 3, 7), false);
 
-    ASSERT_EQ(file.size(), 128u);
+    ASSERT_EQ(file.size(), 98u);
     EXPECT_EQ(file[0], 0x03);
     EXPECT_EQ(file[1], 87);
     EXPECT_EQ(file[2], 3);
@@ -47,9 +47,24 @@ TEST(DatabaseFile, TwoStoredFieldsAndACalculatedOne) {
     EXPECT_EQ(file[64 + 16], 8);
     EXPECT_EQ(file[64 + 17], 2);
 
-    // Terminator block: 0Dh, then header bytes 1-31 again.
+    // The header's end mark, then the end-of-file mark and nothing more.
     EXPECT_EQ(file[96], 0x0D);
-    EXPECT_EQ(Text(file, 97, 31), Text(file, 1, 31));
+    EXPECT_EQ(file[97], 0x1A);
+}
+
+// A reader that counts records from the file's size finds none, however short a record.
+TEST(DatabaseFile, EndsRightAfterTheHeader) {
+    const std::vector<DatabaseColumn> columns{{"A", 'C', 1, 0}, {"B", 'L', 1, 0}, {"C", 'N', 3, 0}};
+    for (std::size_t count = 0; count <= columns.size(); ++count) {
+        const std::vector<DatabaseColumn> some(columns.begin(), columns.begin() + static_cast<std::ptrdiff_t>(count));
+        const Bytes file = EncodeDatabaseFile(some, Date(1987, 1, 1), false);
+        const std::size_t headerLength = 32 * (count + 1) + 1;
+        SCOPED_TRACE(count);
+        ASSERT_EQ(file.size(), headerLength + 1);
+        EXPECT_EQ(static_cast<std::size_t>(Word(file, 8)), headerLength);
+        EXPECT_EQ(file[headerLength - 1], 0x0D);
+        EXPECT_EQ(file[headerLength], 0x1A);
+    }
 }
 
 TEST(DatabaseFile, ColumnsFollowTheFieldTable) {
@@ -137,7 +152,7 @@ TEST_F(BuildDatabaseTest, ReplacesUnderTheOutputPath) {
               "Building new database CUST.DBF\n"
               "Old index deleted\n"
               "Building memo file CUST.DBT\n");
-    EXPECT_EQ(std::filesystem::file_size("out/CUST.DBF"), 32u * 4);
+    EXPECT_EQ(std::filesystem::file_size("out/CUST.DBF"), 32u * 3 + 2);
     EXPECT_EQ(std::filesystem::file_size("out/CUST.DBT"), 512u);
     EXPECT_FALSE(std::filesystem::exists("CUST.NDX"));
 }

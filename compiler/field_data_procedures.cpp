@@ -214,7 +214,13 @@ KeyExpressions BuildKeyExpressions(const FieldTable& fields) {
         const FieldDef& typed = field ? *field : character;
         if (typed.fieldType == "M") continue;  // no index holds a memo
         keys.keyParts.push_back(KeyText(typed, name));
-        keys.variableParts.push_back(KeyText(typed, "MA_" + name));
+        // On the find screen a number left 0 is not typed: blanks, which the TRIM of
+        // the key drops, so that the key fields before it find by their start.
+        const std::string variable = "MA_" + name;
+        keys.variableParts.push_back(typed.fieldType == "N" ? "IIF(" + variable + "=0,SPACE(" +
+                                                                   std::to_string(typed.length) + ")," +
+                                                                   KeyText(typed, variable) + ")"
+                                                             : KeyText(typed, variable));
         if (typed.fieldType != "C") keys.characterOnly = false;
     }
     for (std::size_t i = 0; i < keys.keyParts.size(); ++i) {
@@ -329,8 +335,10 @@ void GenerateINT(ProgramWriter& w, const Compilation& c) {
                                 {"length", std::to_string(field.length)}};
         if (!initial.empty())
             w.Emit(vars, "STORE $initial$ TO MA_$fieldName$");
-        else if (field.fieldType == "N")
-            w.Emit(vars, "STORE 0 TO MA_$fieldName$");
+        else if (field.fieldType == "N")  // 0.00 for 2 decimals: a GET takes the decimals of its value
+            w.Emit({{"zero", field.decimals > 0 ? "0." + std::string(static_cast<std::size_t>(field.decimals), '0') : "0"},
+                    {"fieldName", field.fieldName}},
+                   "STORE $zero$ TO MA_$fieldName$");
         else if (field.fieldType == "L")
             w.Emit(vars, "STORE .N. TO MA_$fieldName$");
         else if (field.fieldType == "D")

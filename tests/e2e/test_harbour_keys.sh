@@ -3,7 +3,7 @@
 # application qfcomp writes, built with Harbour and used in a real terminal: records
 # added in a scrambled order come in key order on the update screen (amounts by value,
 # 9.00 before 10.00; dates by date, 12/31/87 before 01/01/88), and Find takes a whole key
-# or its start (but not a start followed by an amount left blank). The database is read
+# or its start (an amount left 0 is not typed). The database is read
 # with dbfread afterwards. Skipped where there is no Harbour.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/harbour_lib.sh"
@@ -125,16 +125,14 @@ enter_field C1 11 2 C-y Enter
 enter_field 9 11 3 Enter
 update_keys "$R4" C-y Enter
 
-# The customer alone, the amount and the date cleared, is not found: an amount left
-# blank is 0, and FND seeks C1 followed by STR(0,8,2), a key no record has. Only key
-# fields of type C or D left blank drop out of the key sought.
+# The customer alone, the amount and the date cleared, from the last record: an amount
+# left 0 counts as not typed, so FND seeks C1 and finds the first C1 record in key order.
+update_keys "$R2" B
 e2e_keys F
 wait_until 5 "the find prompt" row_reads 24 "Enter data to find in open fields"
-enter_field "" 11 2 Enter
+enter_field C1 11 2 C-y Enter
 enter_field "" 11 3 C-y Enter
-e2e_keys C-y Enter
-wait_until 5 "the customer alone not found" row_reads 24 "Record Not Found! Press any key to continue"
-update_keys "$R4" k
+update_keys "$R4" C-y Enter
 
 e2e_keys Q
 e2e_wait_for 'customer list main menu' 5

@@ -168,13 +168,20 @@ TEST(ValidText, KeysOfEveryTypeSortByValue) {
     EXPECT_EQ(keys.key,
               "CUSTNO+STR(AMOUNT,8,2)+SUBSTR(DTOC(BORN),7,2)+SUBSTR(DTOC(BORN),1,2)+SUBSTR(DTOC(BORN),4,2)"
               "+IIF(MEMBER,'T','F')");
-    EXPECT_EQ(keys.variables, "MA_CUSTNO+STR(MA_AMOUNT,8,2)+SUBSTR(DTOC(MA_BORN),7,2)+SUBSTR(DTOC(MA_BORN),1,2)"
-                              "+SUBSTR(DTOC(MA_BORN),4,2)+IIF(MA_MEMBER,'T','F')");
+    // On the find screen an amount left 0 is not typed: the customer alone finds by its start.
+    EXPECT_EQ(keys.variables, "MA_CUSTNO+IIF(MA_AMOUNT=0,SPACE(8),STR(MA_AMOUNT,8,2))+SUBSTR(DTOC(MA_BORN),7,2)"
+                              "+SUBSTR(DTOC(MA_BORN),1,2)+SUBSTR(DTOC(MA_BORN),4,2)+IIF(MA_MEMBER,'T','F')");
     EXPECT_FALSE(keys.characterOnly);
     const Lines find = Body(c, GenerateFND);
     EXPECT_TRUE(Contains(find, "   STORE TRIM(" + keys.variables + ") TO MH_Find"));
     EXPECT_TRUE(Contains(find, "   SEEK MH_Find"));  // FIND would drop the blanks STR puts first
     EXPECT_TRUE(Contains(Body(c, GenerateIND), "   INDEX ON " + keys.key + " TO CUSTIDX "));
+}
+
+// A GET takes the decimals of its value: a numeric variable starts with the field's.
+TEST(ValidText, NumericZeroCarriesItsDecimals) {
+    const Lines body = Body(Definition({{"AMOUNT", "F", "N", 8, 2}, {"COUNT", "F", "N", 4, 0}}), GenerateINT);
+    EXPECT_EQ(body, (Lines{"STORE 0.00 TO MA_AMOUNT ", "STORE 0 TO MA_COUNT  "}));
 }
 
 TEST(ValidText, CharacterKeysFindTheStartOfAKey) {

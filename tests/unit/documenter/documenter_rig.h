@@ -1,0 +1,141 @@
+#pragma once
+// Helpers of the documenter program tests: runs of the program on a key script, the
+// definition and template files, a stand-in print spooler, and the manual the printer
+// makes of given template lines (what the program must have handed it).
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/defstore.h"
+#include "common/platform/runtime_error.h"
+#include "common/platform/scripted_console.h"
+#include "documenter/documenter.h"
+#include "documenter/manual.h"
+#include "tests/support/scratch_dir.h"
+
+namespace qf::testing {
+
+// Runs start-up and the front-screen dialogue; `ended` says whether F1 or F10 came.
+struct Dialogue {
+    explicit Dialogue(const std::string& script) : console(script), documenter(console) {
+        documenter.StartUp();
+        try {
+            print = documenter.RunFrontScreen();
+            ended = true;
+        } catch (const ScriptExhausted&) {
+        }
+    }
+    std::string value(int entry) const { return documenter.entryValue(entry); }
+    ScriptedConsole console;
+    Documenter documenter;
+    bool ended = false;
+    bool print = false;
+};
+
+// Runs the whole program; the exit code is -1 when the script ran out first.
+struct ProgramRun {
+    explicit ProgramRun(const std::string& script) : console(script) {
+        try {
+            Documenter(console).Run();
+        } catch (const ProgramExit& exit) {
+            code = exit.code;
+        } catch (const ScriptExhausted&) {
+        }
+    }
+    ScriptedConsole console;
+    int code = -1;
+};
+
+// Rows 1-25 of the buffer with trailing blanks removed; empty rows dropped at the end.
+inline std::vector<std::string> ScreenLines(const VideoBuffer& video) {
+    std::vector<std::string> lines;
+    for (int row = 1; row <= kScreenRows; ++row) {
+        std::string text = RowText(video, row);
+        text.erase(text.find_last_not_of(' ') + 1);
+        lines.push_back(text);
+    }
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
+}
+
+// The fixture definition SALES.SPM and SALES.FLD under the given name.
+inline void CopySalesDefinition(const std::string& name = "SALES") {
+    std::filesystem::copy_file(std::filesystem::path(QF_FIXTURES) / "SALES.SPM", name + ".SPM");
+    std::filesystem::copy_file(std::filesystem::path(QF_FIXTURES) / "SALES.FLD", name + ".FLD");
+}
+
+// QF.PRM naming the screen saved last.
+inline void WriteLastScreen(const std::string& name) {
+    ParamRecord params;
+    WriteParams(params, name);
+}
+
+// Template lines as a file: each ended by CR LF.
+inline std::string TemplateText(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+// A small template whose lines show up in the manual as they stand.
+inline const std::vector<std::string> kSmallTemplate{"MANUAL OF <%%SNAME>", "", "FIRST LINE", "LAST LINE"};
+
+class StringOutput final : public TextOutput {
+public:
+    explicit StringOutput(std::string& text) : text_(text) {}
+    void write(const std::string& bytes) override { text_ += bytes; }
+    void close() override {}
+
+private:
+    std::string& text_;
+};
+
+// The manual the printer makes of these template lines for the definition NAME as it is
+// in the current directory (missing files leave their part empty) on the scripted date.
+inline std::string PrintedManual(const std::vector<std::string>& lines, const std::string& name = "SALES") {
+    SystemDef system;
+    FieldTable fields;
+    ReadSystem(system, name);
+    ReadFields(fields, name);
+    std::string text;
+    StringOutput output(text);
+    const std::tm today = ScriptedConsole().localTime();
+    ManualPrinter printer(system, fields, today, output, [](const std::string&) {});
+    printer.Start();
+    for (const std::string& line : lines) printer.ProcessLine(line);
+    printer.Finish();
+    return text;
+}
+
+// PATH for the length of a test, the one before restored afterwards.
+class PathSetting {
+public:
+    explicit PathSetting(const std::string& path) {
+        if (const char* old = std::getenv("PATH")) previous_ = old;
+        ::setenv("PATH", path.c_str(), 1);
+    }
+    ~PathSetting() {
+        if (previous_) ::setenv("PATH", previous_->c_str(), 1);
+        else ::unsetenv("PATH");
+    }
+    PathSetting(const PathSetting&) = delete;
+    PathSetting& operator=(const PathSetting&) = delete;
+
+private:
+    std::optional<std::string> previous_;
+};
+
+// A print spooler "lp" in the directory `dir` that keeps what it is given in `spooled`.
+inline void WriteSpooler(const std::filesystem::path& dir, const std::filesystem::path& spooled) {
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path lp = dir / "lp";
+    ScratchDir::Write(lp.string(), "#!/bin/sh\nexec /bin/cat > '" + spooled.string() + "'\n");
+    ::chmod(lp.c_str(), 0755);
+}
+
+}  // namespace qf::testing

@@ -1,6 +1,5 @@
 #include "compiler/compiler.h"
 
-#include "common/line_editor.h"
 #include "common/platform/runtime_error.h"
 #include "common/text_util.h"
 #include "compiler/front_screen.h"
@@ -33,29 +32,17 @@ bool Compiler::EntryAccepted(int entry) const {
 }
 
 void Compiler::EditEntry(int entry, Key& key) {
-    const FrontEntry& e = kFrontEntries[static_cast<std::size_t>(entry)];
     // An entry that fails its check is edited again before anything else happens.
     do {
-        EditField(screen_, e.row, e.column, values_[static_cast<std::size_t>(entry)], e.editWidth, e.picture, 1,
-                  key);
+        EditFrontEntry(screen_, kFrontEntries[static_cast<std::size_t>(entry)], values_[static_cast<std::size_t>(entry)],
+                       key);
     } while (!EntryAccepted(entry));
 }
 
 bool Compiler::RunFrontScreen() {
     screen_.ShowScreen(CompilerFrontScreen());
-    const int count = static_cast<int>(kFrontEntries.size());
-    for (int entry = 0; entry < count; ++entry) {
-        const FrontEntry& e = kFrontEntries[static_cast<std::size_t>(entry)];
-        DisplayField(screen_, e.row, e.column, PadRight(entryValue(entry), e.shownWidth), e.shownWidth);
-    }
-    int entry = kSystemEntry;
-    for (;;) {
-        Key key;
-        EditEntry(entry, key);
-        if (key.is(kF1)) return true;
-        if (key.is(kF10)) return false;
-        entry = NextItem(key, entry + 1, count) - 1;  // entries count from 0
-    }
+    return RunFrontDialogue(screen_, kFrontEntries, values_,
+                            [this](int entry, Key& key) { EditEntry(entry, key); }) == FrontChoice::Go;
 }
 
 void Compiler::TakeFrontValues() {

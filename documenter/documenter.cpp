@@ -1,6 +1,5 @@
 #include "documenter/documenter.h"
 
-#include "common/line_editor.h"
 #include "common/platform/cp437.h"
 #include "common/platform/runtime_error.h"
 #include "common/text_util.h"
@@ -46,35 +45,23 @@ void Documenter::StartUp() {
 }
 
 void Documenter::EditEntry(int entry, Key& key) {
-    const DocEntry& e = kDocEntries[static_cast<std::size_t>(entry)];
+    const FrontEntry& e = kDocEntries[static_cast<std::size_t>(entry)];
     std::string& value = values_[static_cast<std::size_t>(entry)];
-    const std::string picture = Replicate(e.editWidth, 'U');
     // A blank entry is edited again before anything else happens.
     do {
         if (entry == kDocSystemEntry) {
             std::string copy = value;
-            EditField(screen_, e.row, e.column, copy, e.editWidth, picture, 1, key);
+            EditFrontEntry(screen_, e, copy, key);
             value = copy.substr(0, kSystemEntryLength);
         } else {
-            EditField(screen_, e.row, e.column, value, e.editWidth, picture, 1, key);
+            EditFrontEntry(screen_, e, value, key);
         }
     } while (IsBlank(value));
 }
 
 bool Documenter::RunFrontScreen() {
-    const int count = static_cast<int>(kDocEntries.size());
-    for (int entry = 0; entry < count; ++entry) {
-        const DocEntry& e = kDocEntries[static_cast<std::size_t>(entry)];
-        DisplayField(screen_, e.row, e.column, PadRight(entryValue(entry), e.shownWidth), e.shownWidth);
-    }
-    int entry = kDocSystemEntry;
-    for (;;) {
-        Key key;
-        EditEntry(entry, key);
-        if (key.is(kF1)) return true;
-        if (key.is(kF10)) return false;
-        entry = NextItem(key, entry + 1, count) - 1;  // entries count from 0
-    }
+    return RunFrontDialogue(screen_, kDocEntries, values_,
+                            [this](int entry, Key& key) { EditEntry(entry, key); }) == FrontChoice::Go;
 }
 
 void Documenter::Print() {

@@ -2,6 +2,7 @@
 // The documenter's front screen and the three entries of its dialogue.
 #include <array>
 
+#include "common/front_dialogue.h"
 #include "common/screen.h"
 
 namespace qf {
@@ -10,18 +11,9 @@ namespace qf {
 // light green title and hint, white labels.
 const ScreenImage& DocumenterFrontScreen();
 
-// One entry of the front screen: where its value stands, how wide it is edited and shown.
-// Every entry is edited with a picture of editWidth U's (any printable, letters upper-cased).
-struct DocEntry {
-    int row;
-    int column;
-    int editWidth;
-    int shownWidth;
-};
-
 enum DocEntryIndex { kDocSystemEntry = 0, kDocTemplateEntry = 1, kDocDeviceEntry = 2 };
 
-inline constexpr std::array<DocEntry, 3> kDocEntries{{
+inline constexpr std::array<FrontEntry, 3> kDocEntries{{
     {6, 11, 14, 10},  // System: the first 10 characters are used
     {8, 19, 30, 14},  // Input Doc File: the manual template
     {10, 19, 30, 16}, // Output Device: cut at its first blank

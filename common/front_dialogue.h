@@ -1,0 +1,35 @@
+#pragma once
+// The dialogue of a front screen: entries at fixed places, each edited with the line
+// editor until F1 (go) or F10 (quit) ends the dialogue from any entry.
+#include <functional>
+#include <span>
+#include <string>
+
+#include "common/platform/key.h"
+#include "common/screen.h"
+
+namespace qf {
+
+// One entry of a front screen: where its value stands, how wide it is edited (with a
+// picture of as many "U") and shown.
+struct FrontEntry {
+    int row;
+    int column;
+    int editWidth;
+    int shownWidth;
+};
+
+enum class FrontChoice { Go, Quit };  // F1, F10
+
+// Shows every value, blank-padded to its shown width, then edits the entries from the
+// first on: `editEntry(index, key)` edits one (it may edit again while the value is
+// refused) and gives back the key that ended it. F1 and F10 end the dialogue; any other
+// key moves as `NextItem` says (Up, Down, a plain key to the next, wrapping).
+FrontChoice RunFrontDialogue(Screen& screen, std::span<const FrontEntry> entries,
+                             std::span<const std::string> values,
+                             const std::function<void(int index, Key& key)>& editEntry);
+
+// Edits one entry's value in place, the cursor at its first position.
+void EditFrontEntry(Screen& screen, const FrontEntry& entry, std::string& value, Key& key);
+
+}  // namespace qf

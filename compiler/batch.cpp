@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "common/command_line.h"
 #include "common/defstore.h"
 #include "common/field_checks.h"
 #include "common/platform/console.h"
@@ -38,7 +39,6 @@ const char* const kCompilerHelp =
 namespace {
 
 constexpr int kFailed = 1;
-constexpr int kBadArguments = 2;
 
 struct BatchOptions {
     std::string name;
@@ -58,62 +58,40 @@ bool IsGeneratedProcedure(const std::string& name) {
     return false;
 }
 
-bool Printable(const std::string& text) {
-    for (unsigned char c : text)
-        if (c < 0x21 || c > 0x7E) return false;
-    return true;
-}
-
 // The options, or an error text.
 std::optional<std::string> ParseOptions(const std::vector<std::string>& args, BatchOptions& options) {
-    bool haveName = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&]() -> std::optional<std::string> {
-            if (i + 1 >= args.size()) return std::nullopt;
-            return args[++i];
-        };
-        if (arg == "--replace") {
-            options.replace = true;
-        } else if (arg == "--ver") {
-            auto v = value();
-            if (!v) return "--ver needs a value: DB3+, DB3 or CLIPPER";
-            const std::string ver = ToUpper(*v);
-            if (ver != "DB3+" && ver != "DB3" && ver != "CLIPPER")
-                return "--ver must be DB3+, DB3 or CLIPPER, not \"" + *v + "\"";
-            options.ver = ver;
-        } else if (arg == "--menu") {
-            auto v = value();
-            if (!v) return "--menu needs a name";
-            if (v->size() > 8 || !IsDbaseName(*v))
-                return "--menu needs a name of a letter and up to 7 letters, digits or _, not \"" + *v + "\"";
-            const std::string menu = ToUpper(*v);
-            if (IsGeneratedProcedure(menu))
-                return "--menu cannot be " + menu + ", the name of a generated procedure";
-            options.menu = menu;
-        } else if (!arg.empty() && arg[0] == '-') {
-            return "unknown option \"" + arg + "\"";
-        } else if (haveName) {
-            return "only one definition name may be given (\"" + options.name + "\" and \"" + arg + "\")";
-        } else {
-            if (arg.empty() || arg.size() > 10 || !Printable(arg))
-                return "the definition name must be 1 to 10 characters without blanks, not \"" + arg + "\"";
-            options.name = ToUpper(arg);
-            haveName = true;
-        }
-    }
-    if (!haveName) return "no definition name given";
-    return std::nullopt;
+    const CommandOption table[] = {
+        {"--replace", nullptr,
+         [&](const std::string&) -> std::optional<std::string> {
+             options.replace = true;
+             return std::nullopt;
+         }},
+        {"--ver", "--ver needs a value: DB3+, DB3 or CLIPPER",
+         [&](const std::string& v) -> std::optional<std::string> {
+             const std::string ver = ToUpper(v);
+             if (ver != "DB3+" && ver != "DB3" && ver != "CLIPPER")
+                 return "--ver must be DB3+, DB3 or CLIPPER, not \"" + v + "\"";
+             options.ver = ver;
+             return std::nullopt;
+         }},
+        {"--menu", "--menu needs a name",
+         [&](const std::string& v) -> std::optional<std::string> {
+             if (v.size() > 8 || !IsDbaseName(v))
+                 return "--menu needs a name of a letter and up to 7 letters, digits or _, not \"" + v + "\"";
+             const std::string menu = ToUpper(v);
+             if (IsGeneratedProcedure(menu)) return "--menu cannot be " + menu + ", the name of a generated procedure";
+             options.menu = menu;
+             return std::nullopt;
+         }},
+    };
+    return ParseCommandLine(args, table, options.name);
 }
 
 }  // namespace
 
 int RunCompilerBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     BatchOptions options;
-    if (auto error = ParseOptions(args, options)) {
-        err << "qfcomp: " << *error << "\nTry 'qfcomp --help' for more information.\n";
-        return kBadArguments;
-    }
+    if (auto error = ParseOptions(args, options)) return ReportBadArguments(err, "qfcomp", *error);
     try {
         Limits limits;
         SetLimits(limits);

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "common/command_line.h"
 #include "common/defstore.h"
 #include "common/platform/console.h"
 #include "common/platform/dos_files.h"
@@ -31,7 +32,6 @@ const char* const kDocumenterHelp =
 namespace {
 
 constexpr int kFailed = 1;
-constexpr int kBadArguments = 2;
 constexpr const char* kDefaultTemplate = "REZEZU.DAT";
 // Standard output: the console device.
 constexpr const char* kStandardOutput = "CON";
@@ -42,44 +42,23 @@ struct BatchOptions {
     std::string device = kStandardOutput;
 };
 
-bool Printable(const std::string& text) {
-    for (unsigned char c : text)
-        if (c < 0x21 || c > 0x7E) return false;
-    return true;
-}
-
 // The options, or an error text.
 std::optional<std::string> ParseOptions(const std::vector<std::string>& args, BatchOptions& options) {
-    bool haveName = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&]() -> std::optional<std::string> {
-            if (i + 1 >= args.size()) return std::nullopt;
-            return args[++i];
-        };
-        if (arg == "--template") {
-            auto v = value();
-            if (!v || v->find_first_not_of(' ') == std::string::npos) return "--template needs a file name";
-            options.templateName = *v;
-        } else if (arg == "--output") {
-            auto v = value();
-            if (!v) return "--output needs a file or device name";
-            if (v->find(' ') != std::string::npos)
-                return "--output takes a name without blanks, not \"" + *v + "\"";
-            options.device = *v;
-        } else if (!arg.empty() && arg[0] == '-') {
-            return "unknown option \"" + arg + "\"";
-        } else if (haveName) {
-            return "only one definition name may be given (\"" + options.name + "\" and \"" + arg + "\")";
-        } else {
-            if (arg.empty() || arg.size() > 10 || !Printable(arg))
-                return "the definition name must be 1 to 10 characters without blanks, not \"" + arg + "\"";
-            options.name = ToUpper(arg);
-            haveName = true;
-        }
-    }
-    if (!haveName) return "no definition name given";
-    return std::nullopt;
+    const CommandOption table[] = {
+        {"--template", "--template needs a file name",
+         [&](const std::string& v) -> std::optional<std::string> {
+             if (v.find_first_not_of(' ') == std::string::npos) return "--template needs a file name";
+             options.templateName = v;
+             return std::nullopt;
+         }},
+        {"--output", "--output needs a file or device name",
+         [&](const std::string& v) -> std::optional<std::string> {
+             if (v.find(' ') != std::string::npos) return "--output takes a name without blanks, not \"" + v + "\"";
+             options.device = v;
+             return std::nullopt;
+         }},
+    };
+    return ParseCommandLine(args, table, options.name);
 }
 
 }  // namespace
@@ -87,10 +66,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Ba
 int RunDocumenterBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                        const std::string& programDir) {
     BatchOptions options;
-    if (auto error = ParseOptions(args, options)) {
-        err << "qfdoc: " << *error << "\nTry 'qfdoc --help' for more information.\n";
-        return kBadArguments;
-    }
+    if (auto error = ParseOptions(args, options)) return ReportBadArguments(err, "qfdoc", *error);
     const std::string besidePrograms = programDir + "/" + kDefaultTemplate;
     std::string templateName = options.templateName.value_or(kDefaultTemplate);
     if (!options.templateName && !FileExists(templateName) && FileExists(besidePrograms))

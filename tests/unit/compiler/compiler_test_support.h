@@ -11,15 +11,10 @@
 #include "common/defstore.h"
 #include "common/platform/scripted_console.h"
 #include "common/text_util.h"
+#include "tests/support/program_screens.h"
 #include "tests/support/scratch_dir.h"
 
 namespace qf::testing {
-
-// Copies the fixture definition SALES.SPM and SALES.FLD under the given name.
-inline void CopySalesDefinition(const std::string& name = "SALES") {
-    std::filesystem::copy_file(std::filesystem::path(QF_FIXTURES) / "SALES.SPM", name + ".SPM");
-    std::filesystem::copy_file(std::filesystem::path(QF_FIXTURES) / "SALES.FLD", name + ".FLD");
-}
 
 // Changes the fields of the definition NAME.
 inline void ChangeFields(const std::function<void(FieldTable&)>& change, const std::string& name = "SALES") {
@@ -64,18 +59,6 @@ inline FieldTable Table(std::initializer_list<FieldDef> fields) {
     FieldTable table;
     for (const FieldDef& field : fields) table.slot(++table.fieldCount) = field;
     return table;
-}
-
-// Rows 1-25 of the buffer with trailing blanks removed; empty rows dropped at the end.
-inline std::vector<std::string> ScreenLines(const VideoBuffer& video) {
-    std::vector<std::string> lines;
-    for (int row = 1; row <= kScreenRows; ++row) {
-        std::string text = RowText(video, row);
-        text.erase(text.find_last_not_of(' ') + 1);
-        lines.push_back(text);
-    }
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    return lines;
 }
 
 }  // namespace qf::testing

@@ -16,6 +16,7 @@
 #include "common/platform/scripted_console.h"
 #include "documenter/documenter.h"
 #include "documenter/manual.h"
+#include "tests/support/program_screens.h"
 #include "tests/support/scratch_dir.h"
 
 namespace qf::testing {
@@ -50,24 +51,6 @@ struct ProgramRun {
     ScriptedConsole console;
     int code = -1;
 };
-
-// Rows 1-25 of the buffer with trailing blanks removed; empty rows dropped at the end.
-inline std::vector<std::string> ScreenLines(const VideoBuffer& video) {
-    std::vector<std::string> lines;
-    for (int row = 1; row <= kScreenRows; ++row) {
-        std::string text = RowText(video, row);
-        text.erase(text.find_last_not_of(' ') + 1);
-        lines.push_back(text);
-    }
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    return lines;
-}
-
-// The fixture definition SALES.SPM and SALES.FLD under the given name.
-inline void CopySalesDefinition(const std::string& name = "SALES") {
-    std::filesystem::copy_file(std::filesystem::path(QF_FIXTURES) / "SALES.SPM", name + ".SPM");
-    std::filesystem::copy_file(std::filesystem::path(QF_FIXTURES) / "SALES.FLD", name + ".FLD");
-}
 
 // QF.PRM naming the screen saved last.
 inline void WriteLastScreen(const std::string& name) {

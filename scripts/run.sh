@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds qFORM and starts the screen designer in a ready example directory.
+# Builds qFORM and starts its menu launcher in a ready example directory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -10,4 +10,4 @@ workdir=build/example
 mkdir -p "$workdir"
 cp -n examples/* "$workdir"/ 2>/dev/null || true
 cd "$workdir"
-exec ../bin/qform
+exec ../bin/qfmenu

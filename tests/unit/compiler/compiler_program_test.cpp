@@ -12,6 +12,7 @@
 #include "compiler/front_screen.h"
 #include "compiler/generation.h"
 #include "compiler_test_support.h"
+#include "tests/support/framed_screen.h"
 
 namespace qf {
 namespace {
@@ -49,18 +50,6 @@ struct ProgramRun {
     int code = -1;
 };
 
-// The frame: double lines in blue around the screen and under the title.
-Cell FrameCell(int row, int column) {
-    const bool left = column == 1, right = column == 80;
-    std::uint8_t c = 0xCD;
-    if (row == 1) c = left ? 0xC9 : right ? 0xBB : 0xCD;
-    else if (row == 4) c = left ? 0xCC : right ? 0xB9 : 0xCD;
-    else if (row == 24) c = left ? 0xC8 : right ? 0xBC : 0xCD;
-    else if (left || right) c = 0xBA;
-    else return Cell{' ', 0x0F};
-    return Cell{c, 0x01};
-}
-
 TEST(CompilerFrontScreen, EveryCellOfTheFrontScreen) {
     testing::ScratchDir dir;
     ParamRecord params;
@@ -70,13 +59,7 @@ TEST(CompilerFrontScreen, EveryCellOfTheFrontScreen) {
     compiler.StartUp();
     EXPECT_THROW(compiler.RunFrontScreen(), ScriptExhausted);
 
-    struct Text {
-        int row;
-        int column;
-        const char* text;
-        std::uint8_t attribute;
-    };
-    const Text texts[] = {
+    const testing::ExpectedCells expected = testing::FramedScreen({
         {2, 32, "qFORM COMPILER", 0x0A},
         {3, 28, "Create Systems Programs", 0x0A},
         {6, 3, "System:", 0x0F},
@@ -90,23 +73,10 @@ TEST(CompilerFrontScreen, EveryCellOfTheFrontScreen) {
         {12, 9, "DB3+", 0x0F},
         {12, 18, "(Must be DB3+, DB3, or CLIPPER", 0x0F},
         {18, 24, "PRESS F1 TO COMPILE, F10 TO QUIT", 0x0A},
-    };
-    std::array<std::array<Cell, 81>, 26> expected{};
-    for (int row = 1; row <= 24; ++row)
-        for (int column = 1; column <= 80; ++column) expected[row][column] = FrameCell(row, column);
-    for (const Text& t : texts)
-        for (int k = 0; t.text[k] != '\0'; ++k)
-            expected[t.row][t.column + k] = Cell{static_cast<std::uint8_t>(t.text[k]), t.attribute};
+    });
 
     const VideoBuffer& v = console.video();
-    for (int row = 1; row <= 24; ++row)
-        for (int column = 1; column <= 80; ++column) {
-            const Cell& cell = v.at(row, column);
-            const Cell& want = expected[row][column];
-            EXPECT_TRUE(cell == want) << "row " << row << ", column " << column << ": " << int(cell.character) << "/"
-                                      << int(cell.attribute) << " instead of " << int(want.character) << "/"
-                                      << int(want.attribute);
-        }
+    testing::ExpectCells(v, expected);
     // The cursor waits in the System entry.
     EXPECT_EQ(v.cursorRow, 6);
     EXPECT_EQ(v.cursorColumn, 11);

@@ -11,6 +11,7 @@
 #include "common/text_util.h"
 #include "documenter/front_screen.h"
 #include "documenter_rig.h"
+#include "tests/support/framed_screen.h"
 
 namespace qf {
 namespace {
@@ -23,31 +24,13 @@ using testing::ScreenLines;
 const std::string kDefaultTemplate = "C:REZEZU.DAT" + std::string(19, ' ');
 const std::string kDefaultDevice = "LPT1" + std::string(26, ' ');
 
-// The frame: double lines in blue around the screen and under the title.
-Cell FrameCell(int row, int column) {
-    const bool left = column == 1, right = column == 80;
-    std::uint8_t c = 0xCD;
-    if (row == 1) c = left ? 0xC9 : right ? 0xBB : 0xCD;
-    else if (row == 4) c = left ? 0xCC : right ? 0xB9 : 0xCD;
-    else if (row == 24) c = left ? 0xC8 : right ? 0xBC : 0xCD;
-    else if (left || right) c = 0xBA;
-    else return Cell{' ', 0x0F};
-    return Cell{c, 0x01};
-}
-
 TEST(DocumenterFrontScreen, EveryCellOfTheFrontScreen) {
     ScratchDir dir;
     testing::WriteLastScreen("ORDERS");
     Dialogue d("");
     ASSERT_FALSE(d.ended);
 
-    struct Text {
-        int row;
-        int column;
-        const char* text;
-        std::uint8_t attribute;
-    };
-    const Text texts[] = {
+    const testing::ExpectedCells expected = testing::FramedScreen({
         {2, 31, "qFORM DOCUMENTER", 0x0A},
         {3, 27, "Print System Documentation", 0x0A},
         {6, 3, "System:", 0x0F},
@@ -57,23 +40,10 @@ TEST(DocumenterFrontScreen, EveryCellOfTheFrontScreen) {
         {10, 3, "Output Device:", 0x0F},
         {10, 19, "LPT1", 0x0F},
         {17, 25, "PRESS F1 TO PRINT, F10 TO QUIT", 0x0A},
-    };
-    std::array<std::array<Cell, 81>, 26> expected{};
-    for (int row = 1; row <= 24; ++row)
-        for (int column = 1; column <= 80; ++column) expected[row][column] = FrameCell(row, column);
-    for (const Text& t : texts)
-        for (int k = 0; t.text[k] != '\0'; ++k)
-            expected[t.row][t.column + k] = Cell{static_cast<std::uint8_t>(t.text[k]), t.attribute};
+    });
 
     const VideoBuffer& v = d.console.video();
-    for (int row = 1; row <= 24; ++row)
-        for (int column = 1; column <= 80; ++column) {
-            const Cell& cell = v.at(row, column);
-            const Cell& want = expected[row][column];
-            EXPECT_TRUE(cell == want) << "row " << row << ", column " << column << ": " << int(cell.character) << "/"
-                                      << int(cell.attribute) << " instead of " << int(want.character) << "/"
-                                      << int(want.attribute);
-        }
+    testing::ExpectCells(v, expected);
     // The cursor waits in the System entry.
     EXPECT_EQ(v.cursorRow, 6);
     EXPECT_EQ(v.cursorColumn, 11);

@@ -1,0 +1,70 @@
+#include "converter/batch.h"
+
+#include "common/batch_run.h"
+#include "common/command_line.h"
+#include "common/defstore.h"
+#include "converter/conversion.h"
+
+namespace qf {
+
+const char* const kConverterHelp =
+    "Without arguments qfconv shows its front screen: Screen, the captured screen image\n"
+    "to convert. F1 converts, F10 quits.\n"
+    "\n"
+    "  qfconv NAME\n"
+    "converts without the front screen or a terminal.\n"
+    "  NAME       the image: NAME.SCR under the screen path of QF.PRM, or the file NAME\n"
+    "             itself when it has a period (ORDERS.CAP)\n"
+    "\n"
+    "Every run of cells in the attribute 71h (blue on light grey) becomes a field: a date\n"
+    "for \"  /  /  \", a memo for \"MEMO\", else a character field with the text shown as its\n"
+    "initial value. Written: NAME.FLD and NAME.SPM (NAME up to its first period) in the\n"
+    "current directory, replacing a definition of that name, and the image again with the\n"
+    "field cells in the normal attribute. A screen of more than 64 fields is not converted.\n"
+    "Exit status: 0 converted, 1 no such image, more than 64 fields or the image not saved\n"
+    "again, 2 bad arguments, otherwise the number of the failed file operation.\n";
+
+namespace {
+
+constexpr int kFailed = 1;
+
+std::string FieldsWritten(int count, const std::string& prefix) {
+    return std::to_string(count) + (count == 1 ? " field" : " fields") + " written to " + prefix + ".FLD and " +
+           prefix + ".SPM";
+}
+
+}  // namespace
+
+int RunConverterBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string entry;
+    if (auto error = ParseCommandLine(args, {}, entry)) return ReportBadArguments(err, "qfconv", *error);
+    const ConversionNames names = ConversionNamesOf(entry);
+    return RunReportingFileErrors(out, err, [&] {
+        Limits limits;
+        SetLimits(limits);
+        ParamRecord params;
+        ReadParams(params);
+        UseParamDefaultsAsCurrentDirectory(params);
+        ConversionReport report;
+        report.converting = [&out](const std::string& imageName) { out << ConvertingLine(imageName) << "\n"; };
+        const ConversionResult result = ConvertScreen(entry, params, limits.maxFields, report);
+        switch (result.end) {
+            case ConversionEnd::ImageNotFound:
+                err << "qfconv: " << ImageNotFoundLine(names.imageName) << "\n";
+                return kFailed;
+            case ConversionEnd::TooManyFields:
+                err << "qfconv: " << TooManyFieldsLine(names.imageName, result.fieldCount, limits.maxFields)
+                    << "; nothing was written\n";
+                return kFailed;
+            case ConversionEnd::ImageNotSaved:
+                out << FieldsWritten(result.fieldCount, names.prefix) << "\n";
+                err << "qfconv: " << kImageNotSavedLine << " " << names.imageName << "\n";
+                return kFailed;
+            case ConversionEnd::Converted: break;
+        }
+        out << FieldsWritten(result.fieldCount, names.prefix) << "\n";
+        return 0;
+    });
+}
+
+}  // namespace qf

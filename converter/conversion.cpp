@@ -1,0 +1,128 @@
+#include "converter/conversion.h"
+
+#include "common/field_slots.h"
+#include "common/text_util.h"
+
+namespace qf {
+
+namespace {
+
+// What a date field of the captured form shows while it is empty.
+constexpr const char* kEmptyDate = "  /  /  ";
+constexpr const char* kMemoText = "MEMO";
+
+bool IsFieldCell(const ScreenImage& image, int row, int column) {
+    return image.attribute(row, column) == kCapturedFieldAttr;
+}
+
+// The type the text of a field shows, and the initial value a character field takes.
+void TakeTypeFromText(FieldDef& field, const std::string& text) {
+    if (text == kEmptyDate && field.length == 8) {
+        field.fieldType = "D";
+    } else if (text == kMemoText) {
+        field.fieldType = "M";
+    } else {
+        field.fieldType = "C";
+        if (text.find_first_not_of(' ') != std::string::npos) field.initialValue = text;
+    }
+}
+
+}  // namespace
+
+ConversionNames ConversionNamesOf(const std::string& screenEntry) {
+    ConversionNames names;
+    names.screenName = Trim(screenEntry).substr(0, 10);
+    const std::size_t period = names.screenName.find('.');
+    names.imageName = period == std::string::npos ? names.screenName + ".SCR" : names.screenName;
+    names.prefix = names.screenName.substr(0, period);
+    names.systemName = names.screenName.substr(0, 8);
+    return names;
+}
+
+SystemDef ConvertedSystem(const std::string& systemName) {
+    SystemDef system;
+    system.systemName = systemName;
+    system.copyrightDate = "1987";
+    system.programmerName = Replicate(50, ' ');
+    system.copyrightHolder = Replicate(50, ' ');
+    system.systemDescription = Replicate(76, ' ');
+    for (int k = 1; k <= kModuleFlagCount; ++k) system.flag(k) = "Y";
+    for (FileDef& file : system.files) {
+        file.databaseName = Replicate(8, ' ');
+        file.indexName = Replicate(8, ' ');
+        file.fileNoun = Replicate(25, ' ');
+        file.recordNoun = Replicate(20, ' ');
+    }
+    system.files[0].databaseName = systemName;
+    return system;
+}
+
+int CountFieldRuns(const ScreenImage& image) {
+    int runs = 0;
+    for (int row = 1; row <= 24; ++row)
+        for (int column = 1; column <= kScreenColumns; ++column)
+            if (IsFieldCell(image, row, column) && (column == 1 || !IsFieldCell(image, row, column - 1))) ++runs;
+    return runs;
+}
+
+int ExtractField(ScreenImage& image, int row, int column, FieldTable& table, const SystemDef& system,
+                 const std::function<void(int row, int column)>& marked) {
+    const int start = column;
+    std::string text;
+    for (; column <= kScreenColumns && IsFieldCell(image, row, column); ++column) {
+        image.attribute(row, column) = kNormalAttr;
+        text += static_cast<char>(image.character(row, column));
+        if (marked) marked(row, column);
+    }
+    const int k = ++table.fieldCount;
+    ResetFieldDef(table, k, system);
+    FieldDef& field = table.slot(k);
+    field.row = static_cast<std::uint8_t>(row);
+    field.column = static_cast<std::uint8_t>(start);
+    field.length = static_cast<std::uint8_t>(column - start);
+    TakeTypeFromText(field, text);
+    return column;
+}
+
+void ScanScreen(ScreenImage& image, FieldTable& table, const SystemDef& system,
+                const std::function<void(int row, int column)>& marked) {
+    for (int row = 1; row <= 24; ++row)
+        for (int column = 1; column <= kScreenColumns; ++column)
+            if (IsFieldCell(image, row, column)) column = ExtractField(image, row, column, table, system, marked);
+}
+
+ConversionResult ConvertScreen(const std::string& screenEntry, const ParamRecord& params, int maxFields,
+                               const ConversionReport& report) {
+    const ConversionNames names = ConversionNamesOf(screenEntry);
+    const std::string imageFile = params.screenPath.str() + names.imageName;
+    ScreenImage image;
+    if (!LoadScreenFile(imageFile, image)) return {ConversionEnd::ImageNotFound, 0};
+    // A screen the table cannot hold whole is refused before anything is written, so
+    // that no field is lost without a word.
+    if (const int runs = CountFieldRuns(image); runs > maxFields) return {ConversionEnd::TooManyFields, runs};
+
+    if (report.converting) report.converting(names.imageName);
+    const SystemDef system = ConvertedSystem(names.systemName);
+    if (report.loaded) report.loaded(image);
+    FieldTable table;
+    ClearFieldTable(table, system, maxFields);
+    ScanScreen(image, table, system, report.marked);
+    WriteFields(table, names.prefix);
+    WriteSystem(system, names.prefix);
+    if (report.written) report.written();
+    if (!SaveScreenFile(imageFile, image)) return {ConversionEnd::ImageNotSaved, table.fieldCount};
+    return {ConversionEnd::Converted, table.fieldCount};
+}
+
+std::string ImageNotFoundLine(const std::string& imageName) { return "Screen " + imageName + " not found"; }
+
+std::string TooManyFieldsLine(const std::string& imageName, int fieldCount, int maxFields) {
+    return "Screen " + imageName + " has " + std::to_string(fieldCount) + " fields; at most " +
+           std::to_string(maxFields) + " can be converted";
+}
+
+const char* const kImageNotSavedLine = "Could not save modified screen";
+
+std::string ConvertingLine(const std::string& imageName) { return "Converting " + imageName; }
+
+}  // namespace qf

@@ -1,5 +1,6 @@
 #include "common/command_line.h"
 
+#include "common/platform/dos_files.h"
 #include "common/text_util.h"
 
 namespace qf {
@@ -42,6 +43,11 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
     }
     if (!haveName) return "no definition name given";
     return std::nullopt;
+}
+
+std::optional<std::string> MissingDefinition(const std::string& name) {
+    if (FileExists(name + ".SPM") || FileExists(name + ".FLD")) return std::nullopt;
+    return "no definition " + name + " (neither " + name + ".SPM nor " + name + ".FLD was found)";
 }
 
 int ReportBadArguments(std::ostream& err, const char* program, const std::string& error) {

@@ -24,6 +24,10 @@ struct CommandOption {
 std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args,
                                             std::span<const CommandOption> options, std::string& name);
 
+// The error of a command-line form asked for a definition NAME with neither NAME.SPM
+// nor NAME.FLD, or nothing when one of them is there.
+std::optional<std::string> MissingDefinition(const std::string& name);
+
 // "program: error" and where help is, on the error stream; the exit status to give.
 int ReportBadArguments(std::ostream& err, const char* program, const std::string& error);
 

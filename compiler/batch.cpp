@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "common/batch_run.h"
 #include "common/command_line.h"
 #include "common/defstore.h"
 #include "common/field_checks.h"
@@ -92,7 +93,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Ba
 int RunCompilerBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     BatchOptions options;
     if (auto error = ParseOptions(args, options)) return ReportBadArguments(err, "qfcomp", *error);
-    try {
+    return RunReportingFileErrors(out, err, [&] {
         Limits limits;
         SetLimits(limits);
         Compilation c;
@@ -101,9 +102,8 @@ int RunCompilerBatch(const std::vector<std::string>& args, std::ostream& out, st
         UseParamDefaultsAsCurrentDirectory(c.params);
         SetChoices(c, options.name, options.replace ? 'Y' : 'N', options.menu, options.ver);
 
-        if (!FileExists(c.definitionName + ".SPM") && !FileExists(c.definitionName + ".FLD")) {
-            err << "qfcomp: no definition " << c.definitionName << " (neither " << c.definitionName
-                << ".SPM nor " << c.definitionName << ".FLD was found)\n";
+        if (auto missing = MissingDefinition(c.definitionName)) {
+            err << "qfcomp: " << *missing << "\n";
             return kFailed;
         }
         LoadDefinition(c, limits.maxFields);
@@ -111,11 +111,7 @@ int RunCompilerBatch(const std::vector<std::string>& args, std::ostream& out, st
         if (result.end != GenerationEnd::Completed) return kFailed;
         out << TotalLine(result.totalLines) << "\n";
         return 0;
-    } catch (const RuntimeError& error) {
-        out << std::flush;
-        err << error.report() << "\n";
-        return error.number();
-    }
+    });
 }
 
 }  // namespace qf

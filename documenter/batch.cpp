@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "common/batch_run.h"
 #include "common/command_line.h"
 #include "common/defstore.h"
 #include "common/platform/console.h"
@@ -74,12 +75,11 @@ int RunDocumenterBatch(const std::vector<std::string>& args, std::ostream& out, 
 
     const bool manualOnOut = DeviceOf(options.device) == Device::Console;
     std::ostream& lines = manualOnOut ? err : out;
-    try {
+    return RunReportingFileErrors(out, err, [&] {
         Limits limits;
         SetLimits(limits);
-        if (!FileExists(options.name + ".SPM") && !FileExists(options.name + ".FLD")) {
-            err << "qfdoc: no definition " << options.name << " (neither " << options.name << ".SPM nor "
-                << options.name << ".FLD was found)\n";
+        if (auto missing = MissingDefinition(options.name)) {
+            err << "qfdoc: " << *missing << "\n";
             return kFailed;
         }
         const PrintReport report{[&lines](const std::string& line) { lines << line << "\n" << std::flush; },
@@ -101,11 +101,7 @@ int RunDocumenterBatch(const std::vector<std::string>& args, std::ostream& out, 
             case PrintEnd::Finished: break;
         }
         return 0;
-    } catch (const RuntimeError& error) {
-        out << std::flush;
-        err << error.report() << "\n";
-        return error.number();
-    }
+    });
 }
 
 }  // namespace qf

@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""Measures qFORM against fixed references in one run and prints the ratios.
+
+  scripts/benchmark.py [BIN_DIR]     BIN_DIR: the built programs (build/bin unless given)
+
+- compile: `qfcomp NAME --ver V --replace` of a 64-field definition in each dialect, on a
+  tmpfs, against the start of an empty process (/bin/true); medians of several runs.
+- terminal: the bytes qform writes to an 80 x 25 xterm-256color terminal for one
+  character typed on the canvas, and for showing a full form (the system form, F10 P).
+"""
+import os
+import pty
+import select
+import shutil
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+import fcntl
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(ROOT / "tests" / "fixtures" / "harbour"))
+from definitions import Definition, Field  # noqa: E402
+
+RUNS = 25
+
+
+def median_seconds(command, cwd):
+    times = []
+    for _ in range(RUNS):
+        start = time.perf_counter()
+        subprocess.run(command, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        times.append(time.perf_counter() - start)
+    return statistics.median(times)
+
+
+def sixty_four_fields():
+    kinds = [("C", 8, 0), ("N", 8, 2), ("D", 8, 0), ("L", 1, 0)]
+    fields = []
+    for n in range(64):
+        kind, length, decimals = kinds[n % 4]
+        origin = str(n) if n < 3 else "F"
+        fields.append(Field(f"FIELD{n:02d}", origin, kind, length, decimals,
+                            row=2 + n % 16, column=12 + 20 * (n // 16)))
+    return Definition("BENCH", fields)
+
+
+def compile_ratios(bin_dir):
+    base = "/dev/shm" if os.path.isdir("/dev/shm") else None
+    with tempfile.TemporaryDirectory(dir=base) as work:
+        sixty_four_fields().write(work)
+        empty = median_seconds(["/bin/true"], work)
+        print(f"empty process (/bin/true): {empty * 1000:.2f} ms (median of {RUNS}, files on {base or 'disk'})")
+        for ver in ("DB3+", "DB3", "CLIPPER"):
+            took = median_seconds([str(bin_dir / "qfcomp"), "BENCH", "--ver", ver, "--replace"], work)
+            print(f"compile 64 fields, {ver:7}: {took * 1000:.2f} ms, {took / empty:.2f} x the empty process")
+
+
+class Terminal:
+    """A program on a pseudo-terminal of 80 x 25, and the bytes it writes."""
+
+    def __init__(self, command, cwd):
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            os.chdir(cwd)
+            env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+            os.execve(command[0], command, env)
+        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+
+    def settle(self, quiet=0.4, limit=10.0):
+        """Reads until the program has written nothing for `quiet` seconds; the bytes."""
+        data = b""
+        deadline = time.monotonic() + limit
+        while time.monotonic() < deadline:
+            ready, _, _ = select.select([self.fd], [], [], quiet)
+            if not ready:
+                break
+            try:
+                chunk = os.read(self.fd, 65536)
+            except OSError:
+                break
+            if not chunk:
+                break
+            data += chunk
+        return data
+
+    def send(self, keys):
+        os.write(self.fd, keys)
+        return self.settle()
+
+    def close(self):
+        try:
+            os.kill(self.pid, 9)
+        except ProcessLookupError:
+            pass
+        os.waitpid(self.pid, 0)
+
+
+def terminal_bytes(bin_dir):
+    with tempfile.TemporaryDirectory() as work:
+        term = Terminal([str(bin_dir / "qform")], work)
+        try:
+            term.settle(quiet=1.0)
+            term.send(b" ")  # past the title screen
+            typed = term.send(b"x")
+            form = term.send(b"\x1b[21~" + b"P")  # F10, Parms: the system form
+        finally:
+            term.close()
+    print(f"one character typed on the canvas: {len(typed)} bytes to the terminal")
+    print(f"the system form shown in full: {len(form)} bytes ({len(form) / 1024:.1f} KB)")
+
+
+def main():
+    bin_dir = Path(sys.argv[1] if len(sys.argv) > 1 else ROOT / "build" / "bin").resolve()
+    if not (bin_dir / "qfcomp").exists():
+        sys.exit(f"benchmark: no programs in {bin_dir}; build first (./scripts/test.sh)")
+    print(f"programs: {bin_dir}")
+    compile_ratios(bin_dir)
+    terminal_bytes(bin_dir)
+
+
+if __name__ == "__main__":
+    main()

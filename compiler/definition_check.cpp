@@ -1,6 +1,9 @@
 #include "compiler/definition_check.h"
 
+#include <map>
+
 #include "common/field_checks.h"
+#include "common/text_util.h"
 #include "compiler/database.h"
 
 namespace qf {
@@ -11,12 +14,16 @@ std::string FieldLabel(int n, const FieldDef& field) {
     return "Field " + std::to_string(n) + " \"" + UnpaddedName(field.fieldName) + "\": ";
 }
 
-std::string NameFault(const FieldTable& fields, int n) {
+// The first field of each name (trimmed, case-blind): names are compared once each, not
+// with every other field.
+using FirstOfName = std::map<std::string, int>;
+
+std::string NameFault(const FieldTable& fields, int n, FirstOfName& firstOfName) {
     const FieldDef& field = fields.slot(n);
     const std::string fault = FieldNameFault(field.fieldName);
     if (!fault.empty()) return fault;
-    const int first = FieldNamed(fields, field.fieldName, n);
-    return first != 0 && first < n ? NameTakenFault(first) : "";
+    const int first = firstOfName.try_emplace(ToUpper(Trim(field.fieldName)), n).first->second;
+    return first < n ? NameTakenFault(first) : "";
 }
 
 std::string ColumnFault(const DatabaseColumn& column) {
@@ -36,10 +43,11 @@ std::vector<std::string> DefinitionFaults(const FieldTable& fields) {
     const auto add = [&](int n, const std::string& fault) {
         if (!fault.empty()) faults.push_back(FieldLabel(n, fields.slot(n)) + fault);
     };
+    FirstOfName firstOfName;
     unsigned recordLength = kDeletionFlagLength;
     int overAt = 0;  // the field that takes the record over the limit
     for (int n = 1; n <= fields.fieldCount; ++n) {
-        add(n, NameFault(fields, n));
+        add(n, NameFault(fields, n, firstOfName));
         if (!HasColumn(fields.slot(n))) continue;
         const DatabaseColumn column = ColumnOf(fields.slot(n));
         add(n, ColumnFault(column));

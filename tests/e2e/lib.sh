@@ -6,6 +6,7 @@
 #   e2e_start [TERM [VAR=value...]]  # server, session, prompt "$ ", work dir $E2E_DIR
 #   e2e_type 'text'; e2e_keys Enter F1 C-Right
 #   e2e_wait_for 'pattern' [seconds]; e2e_wait_for_line FILE 'pattern' [seconds]
+#   e2e_wait_gone 'pattern' [seconds]
 #   e2e_assert_screen 'pattern'; e2e_fail 'message'
 #   e2e_mount_tmpfs DIR SIZE (a small file system of its own, where mounting is allowed)
 # Everything (server, work dir) is removed when the script exits, however it exits.
@@ -162,6 +163,16 @@ e2e_wait_for_row() {
     local deadline=$(($(e2e_now_ms) + seconds * 1000))
     while [[ $(e2e_row "$n" | sed 's/ *$//') != "$text" ]]; do
         (($(e2e_now_ms) < deadline)) || e2e_fail "row $n never read '$text'"
+        sleep 0.01
+    done
+}
+
+# Waits until no line of the screen matches the extended regular expression.
+e2e_wait_gone() {
+    local pattern=$1 seconds=${2:-5}
+    local deadline=$(($(e2e_now_ms) + seconds * 1000))
+    while e2e_screen | grep -Eq -- "$pattern"; do
+        (($(e2e_now_ms) < deadline)) || e2e_fail "screen still showed /$pattern/ after ${seconds}s"
         sleep 0.01
     done
 }

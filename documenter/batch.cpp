@@ -1,5 +1,6 @@
 #include "documenter/batch.h"
 
+#include <filesystem>
 #include <optional>
 
 #include "common/batch_run.h"
@@ -22,7 +23,7 @@ const char* const kDocumenterHelp =
     "prints the same manual without the front screen or a terminal.\n"
     "  NAME       the definition: NAME.SPM and NAME.FLD in the current directory (or B:NAME)\n"
     "  --template the manual template, REZEZU.DAT unless given: found in the current\n"
-    "             directory, else beside the programs\n"
+    "             directory, else beside the programs, else in ../share/qform from them\n"
     "  --output   a file, or LPT1, LPT2, LPT3 or PRN for the print spooler (lp or lpr), or\n"
     "             NUL; standard output unless given (the lines \"Printing manual to\" and\n"
     "             \"Printing finished\" then go to standard error)\n"
@@ -64,14 +65,26 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Ba
 
 }  // namespace
 
+std::vector<std::string> DefaultTemplateDirs(const std::string& programDir) {
+    const std::filesystem::path installed = std::filesystem::path(programDir).parent_path() / "share" / "qform";
+    return {programDir, installed.string()};
+}
+
 int RunDocumenterBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                        const std::string& programDir) {
     BatchOptions options;
     if (auto error = ParseOptions(args, options)) return ReportBadArguments(err, "qfdoc", *error);
-    const std::string besidePrograms = programDir + "/" + kDefaultTemplate;
+    const std::vector<std::string> templateDirs = DefaultTemplateDirs(programDir);
     std::string templateName = options.templateName.value_or(kDefaultTemplate);
-    if (!options.templateName && !FileExists(templateName) && FileExists(besidePrograms))
-        templateName = besidePrograms;
+    if (!options.templateName && !FileExists(templateName)) {
+        for (const std::string& dir : templateDirs) {
+            const std::string candidate = dir + "/" + kDefaultTemplate;
+            if (FileExists(candidate)) {
+                templateName = candidate;
+                break;
+            }
+        }
+    }
 
     const bool manualOnOut = DeviceOf(options.device) == Device::Console;
     std::ostream& lines = manualOnOut ? err : out;
@@ -95,7 +108,8 @@ int RunDocumenterBatch(const std::vector<std::string>& args, std::ostream& out, 
                 return kFailed;
             case PrintEnd::TemplateNotFound:
                 err << "qfdoc: " << TemplateNotFoundLine(templateName);
-                if (!options.templateName) err << " (neither here nor in " << programDir << ")";
+                if (!options.templateName)
+                    err << " (neither here nor in " << templateDirs[0] << " or " << templateDirs[1] << ")";
                 err << "\n";
                 return kFailed;
             case PrintEnd::Finished: break;

@@ -10,9 +10,14 @@ namespace qf {
 
 extern const char* const kDocumenterHelp;
 
-// `programDir` is where the default template is looked for when the current directory
-// has none. The manual goes to `out` when the output is the console; the documenter's
-// lines go to `out` too, unless the manual does (then to `err`).
+// Where the default template REZEZU.DAT is looked for when the current directory has
+// none: beside the programs (the build tree), then in the shared data directory of an
+// installation, PREFIX/share/qform for programs in PREFIX/bin.
+std::vector<std::string> DefaultTemplateDirs(const std::string& programDir);
+
+// `programDir` is the programs' directory, where DefaultTemplateDirs starts. The manual
+// goes to `out` when the output is the console; the documenter's lines go to `out` too,
+// unless the manual does (then to `err`).
 // Exit codes: 0 printed, 1 no such definition, no template or an output that cannot be
 // opened, 2 a bad argument, otherwise the run-time error number of a failed file operation.
 int RunDocumenterBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,

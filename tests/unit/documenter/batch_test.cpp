@@ -125,6 +125,36 @@ TEST(DocumenterBatch, DefaultTemplateHereThenBesideThePrograms) {
     }
 }
 
+TEST(DocumenterBatch, DefaultTemplateOfAnInstallation) {
+    EXPECT_EQ(DefaultTemplateDirs("/usr/local/bin"),
+              (std::vector<std::string>{"/usr/local/bin", "/usr/local/share/qform"}));
+    EXPECT_EQ(DefaultTemplateDirs("/bin"), (std::vector<std::string>{"/bin", "/share/qform"}));
+    const std::vector<std::string> beside{"FROM BESIDE THE PROGRAMS"}, installed{"FROM SHARE/QFORM"};
+    {
+        // Programs in PREFIX/bin, the template in PREFIX/share/qform.
+        ScratchDir dir;
+        testing::CopySalesDefinition();
+        std::filesystem::create_directories("prefix/bin");
+        std::filesystem::create_directories("prefix/share/qform");
+        ScratchDir::Write("prefix/share/qform/REZEZU.DAT", testing::TemplateText(installed));
+        BatchRun run({"SALES"}, (dir.path() / "prefix" / "bin").string());
+        EXPECT_EQ(run.code, 0);
+        EXPECT_EQ(run.out.str(), testing::PrintedManual(installed));
+    }
+    {
+        // One beside the programs comes first.
+        ScratchDir dir;
+        testing::CopySalesDefinition();
+        std::filesystem::create_directories("prefix/bin");
+        std::filesystem::create_directories("prefix/share/qform");
+        ScratchDir::Write("prefix/share/qform/REZEZU.DAT", testing::TemplateText(installed));
+        ScratchDir::Write("prefix/bin/REZEZU.DAT", testing::TemplateText(beside));
+        BatchRun run({"SALES"}, (dir.path() / "prefix" / "bin").string());
+        EXPECT_EQ(run.code, 0);
+        EXPECT_EQ(run.out.str(), testing::PrintedManual(beside));
+    }
+}
+
 TEST(DocumenterBatch, Failures) {
     struct Case {
         const char* name;
@@ -138,7 +168,7 @@ TEST(DocumenterBatch, Failures) {
         {"no template given", {"SALES", "--template", "NONE.DAT"}, [] {},
          "qfdoc: Input manual file NONE.DAT not found\n"},
         {"no default template", {"SALES"}, [] { std::filesystem::remove("REZEZU.DAT"); },
-         "qfdoc: Input manual file REZEZU.DAT not found (neither here nor in PROGRAMS)\n"},
+         "qfdoc: Input manual file REZEZU.DAT not found (neither here nor in PROGRAMS or share/qform)\n"},
         {"no directory for the output", {"SALES", "--output", "NODIR/MANUAL.TXT"}, [] {},
          "qfdoc: Cannot open output device NODIR/MANUAL.TXT\n"},
         {"no spooler for the printer", {"SALES", "--output", "lpt1"}, [] {},

@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of fuzz/corpus/ again from the examples and the test fixtures."""
+import pathlib
+import struct
+
+root = pathlib.Path(__file__).resolve().parent.parent
+corpus = root / "fuzz" / "corpus"
+
+
+def read(name):
+    return (root / name).read_bytes()
+
+
+def parts(*items):
+    """The layout fuzz_input.h cuts: a 16-bit length before each part but the last."""
+    out = b""
+    for item in items[:-1]:
+        out += struct.pack("<H", len(item)) + item
+    return out + items[-1]
+
+
+def write(target, name, data):
+    folder = corpus / target
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / name).write_bytes(data)
+
+
+members_scr, members_fld, members_spm = read("examples/MEMBERS.SCR"), read("examples/MEMBERS.FLD"), read("examples/MEMBERS.SPM")
+sales_fld, sales_spm = read("tests/fixtures/SALES.FLD"), read("tests/fixtures/SALES.SPM")
+template = read("examples/REZEZU.DAT")
+
+write("defstore", "QF.PRM", read("examples/QF.PRM"))
+write("defstore", "MEMBERS.SPM", members_spm)
+write("defstore", "MEMBERS.FLD", members_fld)
+write("defstore", "SALES.FLD", sales_fld)
+
+# Keys after the load: a field defined (F6, Enter through it, Esc), lines inserted and
+# deleted, the next field, a save over the loaded name.
+keys = bytes([0x80 + 13, 0x80 + 6, 13, 13, 13, 27, 0x80 + 3, 0x80 + 4, 0x80 + 5, 0x80 + 10, ord("S"), 13])
+write("screen", "MEMBERS", parts(members_scr, members_fld, members_spm, keys))
+write("screen", "SALES", parts(members_scr, sales_fld, sales_spm, b""))
+write("screen", "SHORT", parts(members_scr[:100], b"", b"", b""))
+
+write("manual", "MEMBERS", parts(members_spm, members_fld, template))
+write("manual", "SALES", parts(sales_spm, sales_fld, template[:3000]))
+
+names = [b"LPT1", b"C:\\SCREENS\\A.SCR", b"B:SALES", b"..\\X", b"prn.txt", b"  \\   ORDERS.SPM",
+         b"SCREENS\\*.SCR\n*.SPM\nsa?es.*\nQFORM.EXE", b"CON:\nNUL\nlpt3.x\n\\QFORM.EXE"]
+for k, name in enumerate(names):
+    write("dos_names", f"name{k}", name)
+
+
+def char(c):
+    return bytes([c << 2]) if c < 64 else bytes([2, c >> 8 & 0xFF, c & 0xFF])
+
+
+def code(c):
+    return bytes([1, c >> 8, c & 0xFF])
+
+
+# Letters, Esc alone and before a key (Alt), Backspace as 7Fh, box drawing, arrows and
+# F keys by curses code, a terminal's own codes, an unknown sequence.
+write("key_decoder", "typing", b"".join(char(c) for c in b"Ab1 ") + char(0x7F) + char(0x2550) + char(0xE9))
+write("key_decoder", "escape", char(27) + char(ord("x")) + char(27) + code(0x105) + char(27) + char(ord("[")) + char(ord("9")))
+write("key_decoder", "codes", b"".join(code(c) for c in (0x102, 0x103, 0x104, 0x105, 0x109, 0x112, 0x152, 0x153, 0x161, 0x222, 0x230, 0x231, 0x199)))

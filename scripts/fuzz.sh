@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of fuzz/ with clang (AddressSanitizer and
+# UndefinedBehaviorSanitizer) in build-fuzz and runs each for SECONDS (default 600) over
+# its seed corpus. Fails on the first crash, leak, time-out or sanitizer report; the input
+# is left in build-fuzz/artifacts/. New inputs go to build-fuzz/corpus/, never to fuzz/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-600}"
+bash scripts/deps.sh
+# clang and its runtime libraries (libclang_rt.fuzzer, asan, ubsan) of Debian 12.
+packages=(clang libclang-rt-14-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo_cmd=""
+  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+  $sudo_cmd apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y "${missing[@]}"
+fi
+
+build=build-fuzz
+# Absolute paths: the targets work in a scratch directory of their own.
+root="$(pwd)"
+CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQF_FUZZ=ON
+cmake --build "$build" -j "$(nproc)" --target fuzzers
+
+# The longest input each target takes: a whole field file, a screen with its definition,
+# a definition with the manual template, a few names, a run of key inputs.
+declare -A max_len=([defstore]=27000 [screen]=12000 [manual]=20000 [dos_names]=512 [key_decoder]=1024)
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+mkdir -p "$root/$build/artifacts"
+for target in defstore screen manual dos_names key_decoder; do
+  work="$root/$build/corpus/$target"
+  mkdir -p "$work"
+  echo "== fuzz $target for ${seconds}s"
+  "$build/fuzz/${target}_fuzz" -max_total_time="$seconds" -max_len="${max_len[$target]}" \
+    -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$root/$build/artifacts/$target-" "$work" "$root/fuzz/corpus/$target"
+done
+echo "fuzz: every target ran ${seconds}s clean"

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string>
 
 #include "common/platform/runtime_error.h"
 #include "common/platform/terminal_console.h"
+#include "common/platform/terminal_text.h"
 
 namespace qf {
 
@@ -39,20 +41,21 @@ constexpr const char* kKeysHelp =
 
 int HandleStandardOptions(int argc, char** argv, const ProgramInfo& info) {
     if (argc < 2) return -1;
+    std::string text;
     if (std::strcmp(argv[1], "--help") == 0) {
-        std::printf("%s\n\nUsage: %s [--help | --version]\n", info.summary, info.name);
+        text = std::string(info.summary) + "\n\nUsage: " + info.name + " [--help | --version]\n";
         if (info.help != nullptr && info.help[0] != '\0') {
-            const std::size_t length = std::strlen(info.help);
-            std::printf("\n%s%s", info.help, info.help[length - 1] == '\n' ? "" : "\n");
+            const std::string help = info.help;
+            text += "\n" + help + (help.back() == '\n' ? "" : "\n");
         }
-        std::printf("\n%s", kKeysHelp);
-        return 0;
+        text += std::string("\n") + kKeysHelp;
+    } else if (std::strcmp(argv[1], "--version") == 0) {
+        text = std::string(info.name) + " " + QF_VERSION + "\n";
+    } else {
+        return -1;
     }
-    if (std::strcmp(argv[1], "--version") == 0) {
-        std::printf("%s %s\n", info.name, QF_VERSION);
-        return 0;
-    }
-    return -1;
+    std::fputs(TerminalText(text).c_str(), stdout);
+    return 0;
 }
 
 int ProgramMain(int argc, char** argv, const ProgramInfo& info, const std::function<void(Console&)>& body) {
@@ -65,7 +68,7 @@ int ProgramMain(int argc, char** argv, const ProgramInfo& info, const std::funct
     try {
         return RunInteractive(*console, body);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s: %s\n", info.name, error.what());
+        std::fputs(TerminalText(std::string(info.name) + ": " + error.what() + "\n").c_str(), stderr);
         return 1;
     }
 }

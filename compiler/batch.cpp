@@ -93,23 +93,23 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Ba
 int RunCompilerBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     BatchOptions options;
     if (auto error = ParseOptions(args, options)) return ReportBadArguments(err, "qfcomp", *error);
-    return RunReportingFileErrors(out, err, [&] {
+    return RunReportingFileErrors(out, err, [&](std::ostream& listing, std::ostream& errors) {
         Limits limits;
         SetLimits(limits);
         Compilation c;
-        c.report = [&out](const std::string& text) { out << text << std::flush; };
+        c.report = [&listing](const std::string& text) { listing << text << std::flush; };
         ReadParams(c.params);
         UseParamDefaultsAsCurrentDirectory(c.params);
         SetChoices(c, options.name, options.replace ? 'Y' : 'N', options.menu, options.ver);
 
         if (auto missing = MissingDefinition(c.definitionName)) {
-            err << "qfcomp: " << *missing << "\n";
+            errors << "qfcomp: " << *missing << "\n";
             return kFailed;
         }
         LoadDefinition(c, limits.maxFields);
         const GenerationResult result = GenerateSystem(c, HostLocalTime());
         if (result.end != GenerationEnd::Completed) return kFailed;
-        out << TotalLine(result.totalLines) << "\n";
+        listing << TotalLine(result.totalLines) << "\n";
         return 0;
     });
 }

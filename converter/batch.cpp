@@ -39,30 +39,30 @@ int RunConverterBatch(const std::vector<std::string>& args, std::ostream& out, s
     std::string entry;
     if (auto error = ParseCommandLine(args, {}, entry)) return ReportBadArguments(err, "qfconv", *error);
     const ConversionNames names = ConversionNamesOf(entry);
-    return RunReportingFileErrors(out, err, [&] {
+    return RunReportingFileErrors(out, err, [&](std::ostream& listing, std::ostream& errors) {
         Limits limits;
         SetLimits(limits);
         ParamRecord params;
         ReadParams(params);
         UseParamDefaultsAsCurrentDirectory(params);
         ConversionReport report;
-        report.converting = [&out](const std::string& imageName) { out << ConvertingLine(imageName) << "\n"; };
+        report.converting = [&listing](const std::string& imageName) { listing << ConvertingLine(imageName) << "\n"; };
         const ConversionResult result = ConvertScreen(entry, params, limits.maxFields, report);
         switch (result.end) {
             case ConversionEnd::ImageNotFound:
-                err << "qfconv: " << ImageNotFoundLine(names.imageName) << "\n";
+                errors << "qfconv: " << ImageNotFoundLine(names.imageName) << "\n";
                 return kFailed;
             case ConversionEnd::TooManyFields:
-                err << "qfconv: " << TooManyFieldsLine(names.imageName, result.fieldCount, limits.maxFields)
+                errors << "qfconv: " << TooManyFieldsLine(names.imageName, result.fieldCount, limits.maxFields)
                     << "; nothing was written\n";
                 return kFailed;
             case ConversionEnd::ImageNotSaved:
-                out << FieldsWritten(result.fieldCount, names.prefix) << "\n";
-                err << "qfconv: " << kImageNotSavedLine << " " << names.imageName << "\n";
+                listing << FieldsWritten(result.fieldCount, names.prefix) << "\n";
+                errors << "qfconv: " << kImageNotSavedLine << " " << names.imageName << "\n";
                 return kFailed;
             case ConversionEnd::Converted: break;
         }
-        out << FieldsWritten(result.fieldCount, names.prefix) << "\n";
+        listing << FieldsWritten(result.fieldCount, names.prefix) << "\n";
         return 0;
     });
 }

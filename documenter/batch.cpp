@@ -87,8 +87,10 @@ int RunDocumenterBatch(const std::vector<std::string>& args, std::ostream& out, 
     }
 
     const bool manualOnOut = DeviceOf(options.device) == Device::Console;
-    std::ostream& lines = manualOnOut ? err : out;
-    return RunReportingFileErrors(out, err, [&] {
+    // The manual keeps its own bytes on `out` (a file or a printer pipe takes them); the
+    // documenter's lines and messages are text for the terminal, and this `err` is so too.
+    return RunReportingFileErrors(out, err, [&](std::ostream& textOut, std::ostream& err) {
+        std::ostream& lines = manualOnOut ? err : textOut;
         Limits limits;
         SetLimits(limits);
         if (auto missing = MissingDefinition(options.name)) {

@@ -1,6 +1,5 @@
 #include "documenter/documenter.h"
 
-#include "common/platform/cp437.h"
 #include "common/platform/runtime_error.h"
 #include "common/text_util.h"
 #include "documenter/printing.h"
@@ -11,7 +10,7 @@ namespace {
 
 bool IsBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
-// The screen's rows down to the last that holds text, as lines of UTF-8 text.
+// The screen's rows down to the last that holds text, as lines of CP437 text.
 std::string ScreenText(const VideoBuffer& video) {
     std::string text;
     std::string blankRows;  // kept back until a row with text follows them
@@ -24,7 +23,7 @@ std::string ScreenText(const VideoBuffer& video) {
             blankRows += "\n";
             continue;
         }
-        text += blankRows + Cp437ToUtf8(bytes) + "\n";
+        text += blankRows + bytes + "\n";
         blankRows.clear();
     }
     return text;

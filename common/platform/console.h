@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/platform/key.h"
+#include "common/platform/terminal_text.h"
 #include "common/platform/video_buffer.h"
 
 namespace qf {
@@ -58,17 +59,22 @@ public:
 
     // Runs a program with the terminal handed over and restored afterwards, then
     // redraws everything. argv[0] is the host path of the executable. A notice, when
-    // given, is written as a line on the terminal the child gets (its own screen, not
-    // the program's), so that a shell starts below it. Returns the exit status, or -1
+    // given, is written as the first line of the cleared screen the child gets (the
+    // terminal's own screen, not the program's), so that a shell starts below it. Returns the exit status, or -1
     // when the program could not be started.
     virtual int runChild(const std::vector<std::string>& argv, const std::string& notice = {}) = 0;
 
-    // Writes plain text to the real output once the program has left the screen
-    // (run-time error reports, the display check's messages).
-    virtual void writeOutsideScreen(const std::string& text) = 0;
+    // Writes CP437 text to the real output once the program has left the screen
+    // (run-time error reports, the display check's messages), as TerminalText: glyphs in
+    // the terminal's encoding, no byte of it a control byte but the line end "\n".
+    void writeOutsideScreen(const std::string& text) { writeOutsideBytes(TerminalText(text)); }
 
     // Leaves full-screen mode and restores the terminal; safe to call twice.
     virtual void shutdown() = 0;
+
+protected:
+    // Writes these bytes as they are outside the screen.
+    virtual void writeOutsideBytes(const std::string& bytes) = 0;
 
 private:
     VideoBuffer video_;

@@ -114,7 +114,23 @@ std::optional<std::string> MatchEntry(const std::string& dir, const std::string&
     return std::nullopt;
 }
 
-std::string HostDirectory(const DosName& name, std::size_t componentCount) {
+// DOS refuses control bytes and " * + , / : ; < = > ? [ \ ] | in a name ("\" and "/"
+// separate components and a drive's colon is gone before this is asked). In a Dir
+// pattern "*" and "?" are the wildcards.
+bool IsDosNameCharacter(char c, bool wildcards) {
+    if (static_cast<unsigned char>(c) < 0x20) return false;
+    if (wildcards && (c == '*' || c == '?')) return true;
+    return std::strchr("\"*+,/:;<=>?[\\]|", c) == nullptr;
+}
+
+bool IsDosName(const std::string& component, bool wildcards = false) {
+    return std::all_of(component.begin(), component.end(), [=](char c) { return IsDosNameCharacter(c, wildcards); });
+}
+
+// The host path of the first `componentCount` components, or nothing when one that is
+// not there holds a character DOS refuses: no such file or directory could be made, so
+// the name fails as it failed on DOS. A directory that is there is taken as it is.
+std::optional<std::string> HostDirectory(const DosName& name, std::size_t componentCount) {
     std::string path = name.absolute ? "/" : "";
     bool found = true;
     for (std::size_t i = 0; i < componentCount; ++i) {
@@ -123,13 +139,14 @@ std::string HostDirectory(const DosName& name, std::size_t componentCount) {
             if (auto match = MatchEntry(path, part)) part = *match;
             else found = false;
         }
+        if (!found && !IsDosName(part)) return std::nullopt;
         path = JoinPath(path, part);
     }
     return path;
 }
 
 std::string HostPathOf(const DosName& name) {
-    std::string path = HostDirectory(name, name.components.size());
+    std::string path = HostDirectory(name, name.components.size()).value_or("");
     if (name.trailingSeparator && !path.empty() && path.back() != '/') path += '/';
     return path;
 }
@@ -138,6 +155,7 @@ std::string HostPathOf(const DosName& name) {
 struct HostLocation {
     std::string dir;  // "" for the current directory
     std::string file;
+    bool valid = true;  // false: a name DOS refuses (see HostDirectory)
 };
 
 HostLocation LocateFile(const std::string& dosName) {
@@ -147,9 +165,12 @@ HostLocation LocateFile(const std::string& dosName) {
         where.dir = HostPathOf(name);
         return where;
     }
-    where.dir = HostDirectory(name, name.components.size() - 1);
+    const std::optional<std::string> dir = HostDirectory(name, name.components.size() - 1);
+    where.valid = dir.has_value();
+    where.dir = dir.value_or("");
     where.file = name.components.back();
-    if (auto match = MatchEntry(where.dir, where.file)) where.file = *match;
+    if (auto match = where.valid ? MatchEntry(where.dir, where.file) : std::nullopt) where.file = *match;
+    else if (!IsDosName(where.file)) where.valid = false;
     return where;
 }
 
@@ -254,7 +275,8 @@ int WriteInPlace(const std::string& target, const Bytes& contents) {
 // Writes the file through a temporary beside it; returns 0 or the DOS error number.
 int ReplaceHostFile(const std::string& dosName, const Bytes& contents) {
     HostLocation where = LocateFile(dosName);
-    if (where.file.empty()) return kPathNotFound;
+    // DOS reported a name with a character it refuses as path not found.
+    if (!where.valid || where.file.empty()) return kPathNotFound;
     std::string target = JoinPath(where.dir, where.file);
 
     mode_t mode = 0;
@@ -507,15 +529,16 @@ std::unique_ptr<TextOutput> OpenTextOutput(const std::string& dosName, const std
 }
 
 std::vector<std::string> FindFiles(const std::string& dosPattern) {
-    const HostLocation where = LocateFile(dosPattern);
     const DosName name = ParseDosName(dosPattern);
     if (name.components.empty() || name.trailingSeparator) return {};
     const std::string pattern = name.components.back();
+    const std::optional<std::string> dir = HostDirectory(name, name.components.size() - 1);
+    if (!dir || !IsDosName(pattern, true)) return {};
     std::vector<std::string> found;
-    for (const auto& entry : ListDirectory(where.dir)) {
+    for (const auto& entry : ListDirectory(*dir)) {
         // Names starting with "." are the host's hidden files.
         if (entry.front() == '.') continue;
-        if (MatchesDosPattern(pattern, entry) && IsRegularFile(JoinPath(where.dir, entry))) found.push_back(entry);
+        if (MatchesDosPattern(pattern, entry) && IsRegularFile(JoinPath(*dir, entry))) found.push_back(entry);
     }
     std::sort(found.begin(), found.end(), LessIgnoringCase);
     return found;
@@ -540,8 +563,9 @@ std::string ResolveProgram(const std::string& dosProgram, const std::string& fal
         }
         return "";
     };
-    const std::string dir = HostDirectory(name, name.components.size() - 1);
-    if (std::string found = searchIn(dir); !found.empty()) return found;
+    const std::optional<std::string> dir = HostDirectory(name, name.components.size() - 1);
+    if (!dir) return "";
+    if (std::string found = searchIn(*dir); !found.empty()) return found;
     const bool defaultPlace = name.components.size() == 1;  // "" or "\" before the name
     if (defaultPlace && !fallbackDir.empty()) return searchIn(fallbackDir);
     return "";

@@ -16,6 +16,9 @@ using Bytes = std::vector<std::uint8_t>;
 // Host path for a DOS name. For an existing file each component is matched
 // case-insensitively (exact match first); otherwise the spelling given is kept.
 // "C:\SCREENS\A.SCR" -> "/SCREENS/A.SCR", "B:SALES" -> "SALES", "  X  " -> "X".
+// Empty when a component that is not there holds a character DOS refuses in a name (a
+// control byte, " * + , : ; < = > ? [ ] |): no file of that name can be opened or made,
+// and ReplaceFile reports it as DOS did, run-time error 3 (path not found).
 std::string HostPath(const std::string& dosName);
 
 // The DOS name as a user reads it in a message: blanks around each component dropped,

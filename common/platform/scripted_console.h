@@ -48,7 +48,6 @@ public:
     void bell() override { bells.push_back(nowMs); }
     // A child's notice is recorded with the text written outside the screen.
     int runChild(const std::vector<std::string>& argv, const std::string& notice = {}) override;
-    void writeOutsideScreen(const std::string& text) override { outsideText += text; }
     void shutdown() override { ++shutdowns; }
 
     std::size_t keysLeft() const { return keys_.size(); }
@@ -66,6 +65,10 @@ public:
     std::string outsideText;
     int presents = 0;
     int shutdowns = 0;
+
+protected:
+    // What a terminal would receive outside the screen is recorded in outsideText.
+    void writeOutsideBytes(const std::string& bytes) override { outsideText += bytes; }
 
 private:
     std::deque<ScriptedKey> keys_;

@@ -31,6 +31,7 @@
 #include "common/platform/key_decoder.h"
 #include "common/platform/terminal_info.h"
 #include "common/platform/terminal_style.h"
+#include "common/platform/terminal_text.h"
 
 namespace qf {
 
@@ -221,8 +222,10 @@ public:
     std::tm localTime() override;
     void bell() override;
     int runChild(const std::vector<std::string>& argv, const std::string& notice = {}) override;
-    void writeOutsideScreen(const std::string& text) override;
     void shutdown() override;
+
+protected:
+    void writeOutsideBytes(const std::string& bytes) override;
 
 private:
     enum class State { Fresh, Active, Left };
@@ -505,7 +508,13 @@ int TerminalConsole::runChild(const std::vector<std::string>& argv, const std::s
     def_prog_mode();
     leave();
     std::fflush(stdout);
-    if (!notice.empty()) WriteAll(STDOUT_FILENO, notice + "\n");
+    if (!notice.empty()) {
+        // The notice heads a cleared screen, as the program's own screen showed it: what
+        // the terminal held before the program must not stand above it.
+        std::string clear = TerminalString("clear");
+        if (clear.empty()) clear = "\033[H\033[2J";
+        WriteAll(STDOUT_FILENO, clear + TerminalText(notice) + "\n");
+    }
 
     std::vector<char*> arguments;
     for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
@@ -558,10 +567,10 @@ int TerminalConsole::runChild(const std::vector<std::string>& argv, const std::s
     return started ? status : -1;
 }
 
-void TerminalConsole::writeOutsideScreen(const std::string& text) {
+void TerminalConsole::writeOutsideBytes(const std::string& bytes) {
     if (state_ == State::Active) shutdown();
     std::fflush(stdout);
-    WriteAll(STDOUT_FILENO, text);
+    WriteAll(STDOUT_FILENO, bytes);
 }
 
 void TerminalConsole::shutdown() {

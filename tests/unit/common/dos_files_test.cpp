@@ -353,3 +353,63 @@ TEST(OwnExecutableDir, IsTheDirectoryOfThisProgram) {
 
 }  // namespace
 }  // namespace qf
+
+namespace qf {
+namespace {
+
+TEST(DosNameCharacters, ANameDosRefusesIsPathNotFound) {
+    const char* const refused[] = {
+        "A\x01.TXT", "\x1B[2J.SPM", "A\x7F\x1F" /* 7Fh is taken, 1Fh is not */, "SUB\x1B\\A.TXT",
+        "A\"B", "A*B", "A+B", "A,B", "AB:C", "C:A:B", "A;B", "A<B", "A=B", "A>B", "A?B", "A[B", "A]B", "A|B",
+    };
+    for (const char* name : refused) {
+        ScratchDir dir;
+        EXPECT_EQ(HostPath(name), "") << name;
+        EXPECT_EQ(ErrorOf([&] { ReplaceFile(name, BytesOf("x"), FileLocation("write", name)); }).number(), kPathNotFound)
+            << name;
+        EXPECT_FALSE(TryReplaceFile(name, BytesOf("x"))) << name;
+        EXPECT_FALSE(FileExists(name)) << name;
+        EXPECT_FALSE(ReadFileBytes(name).has_value()) << name;
+        EXPECT_TRUE(ScratchDir::Entries().empty()) << name;
+    }
+}
+
+TEST(DosNameCharacters, TheCharactersDosTakesStillMakeFiles) {
+    const char* const taken[] = {"A!#$%&'()-@^_`{}~.TXT", "CAF\x82.DBF", "A\x7F.TXT", "C:\\..\\X.TXT", "B:X.TXT",
+                                 "  PADDED  "};
+    for (const char* name : taken) {
+        ScratchDir dir;
+        fs::create_directory("SUB");
+        ::chdir("SUB");
+        ReplaceFile(name, BytesOf("x"), "write");
+        EXPECT_TRUE(FileExists(name)) << name;
+        ::chdir("..");
+    }
+}
+
+TEST(DosNameCharacters, ADirectoryThatIsThereIsTakenAsItIs) {
+    ScratchDir dir;
+    // The host's own directories may hold characters DOS refused (a build in "c++").
+    fs::create_directory("c++");
+    ReplaceFile("c++\\A.TXT", BytesOf("x"), "write");
+    EXPECT_EQ(ScratchDir::Read("c++/A.TXT"), "x");
+    EXPECT_EQ(ErrorOf([] { ReplaceFile("c++\\A+B.TXT", BytesOf("x"), "write"); }).number(), kPathNotFound);
+    EXPECT_EQ(FindFiles("C++\\*.TXT"), (std::vector<std::string>{"A.TXT"}));
+}
+
+TEST(DosNameCharacters, WildcardsAndDevicesKeepWorking) {
+    ScratchDir dir;
+    ScratchDir::Write("A1.SCR", "x");
+    ScratchDir::Write("B.SCR", "x");
+    EXPECT_EQ(FindFiles("*.SCR"), (std::vector<std::string>{"A1.SCR", "B.SCR"}));
+    EXPECT_EQ(FindFiles("A?.*"), (std::vector<std::string>{"A1.SCR"}));
+    EXPECT_TRUE(FindFiles("A|*.SCR").empty());
+    EXPECT_TRUE(FindFiles("\x1B*.SCR").empty());
+    for (const char* device : {"NUL", "nul:", "CON", "CON:", "PRN:"}) EXPECT_NE(DeviceOf(device), Device::None);
+    ReplaceFile("NUL:", BytesOf("x"), "write");
+    ReplaceFile("CON:", BytesOf("x"), "write");
+    EXPECT_EQ(ScratchDir::Entries(), (std::vector<std::string>{"A1.SCR", "B.SCR"}));
+}
+
+}  // namespace
+}  // namespace qf

@@ -243,3 +243,42 @@ TEST(CompilerBatch, ClipperIsDb3WithoutTheScreenProcedures) {
 
 }  // namespace
 }  // namespace qf
+
+namespace qf {
+namespace {
+
+void SetDatabaseName(const std::string& name) {
+    SystemDef system;
+    ReadSystem(system, "SALES");
+    system.files[0].databaseName = name;
+    WriteSystem(system, "SALES");
+}
+
+TEST(CompilerBatch, TheListingShowsStoredBytesAsGlyphs) {
+    testing::ScratchDir dir;
+    testing::CopySalesDefinition();
+    SetDatabaseName("CAF\x82");
+    BatchRun run({"SALES"});
+    EXPECT_EQ(run.code, 0) << run.err.str();
+    EXPECT_EQ(run.out.str().rfind("Creating database CAF\u00E9\n", 0), 0u) << run.out.str();
+    // The file keeps the name's own bytes.
+    EXPECT_TRUE(std::filesystem::exists("CAF\x82.DBF"));
+}
+
+TEST(CompilerBatch, ControlBytesOfANameNeverReachTheTerminal) {
+    testing::ScratchDir dir;
+    testing::CopySalesDefinition();
+    SetDatabaseName("\x1B]2;X\x07");
+    const std::vector<std::string> before = testing::ScratchDir::Entries();
+    BatchRun run({"SALES"});
+    // DOS created no file of such a name: path not found.
+    EXPECT_EQ(run.code, 3);
+    EXPECT_EQ(run.out.str().rfind("Creating database \u2190]2;X\u2022\n", 0), 0u) << run.out.str();
+    EXPECT_EQ(run.err.str(), "Runtime error 3 at write \u2190]2;X\u2022.DBF.\n");
+    for (const std::string& text : {run.out.str(), run.err.str()})
+        for (char c : text) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
+    EXPECT_EQ(testing::ScratchDir::Entries(), before);
+}
+
+}  // namespace
+}  // namespace qf

@@ -378,18 +378,27 @@ public:
 };
 
 // DOS wildcard match: "*" any run of characters, "?" any one, letters in any case.
+// Only the last "*" is tried again with a longer run, so a pattern of many stars takes
+// time in proportion to the lengths, not exponential time.
 bool WildcardMatch(const char* pattern, const char* name) {
-    for (; *pattern; ++pattern, ++name) {
+    const char* star = nullptr;  // the last "*" passed, and where its run ends now
+    const char* runEnd = nullptr;
+    while (*name) {
         if (*pattern == '*') {
-            for (const char* rest = name;; ++rest) {
-                if (WildcardMatch(pattern + 1, rest)) return true;
-                if (!*rest) return false;
-            }
+            star = pattern++;
+            runEnd = name;
+        } else if (*pattern && (*pattern == '?' || Lower(*pattern) == Lower(*name))) {
+            ++pattern;
+            ++name;
+        } else if (star) {
+            pattern = star + 1;
+            name = ++runEnd;
+        } else {
+            return false;
         }
-        if (!*name) return false;
-        if (*pattern != '?' && Lower(*pattern) != Lower(*name)) return false;
     }
-    return !*name;
+    while (*pattern == '*') ++pattern;
+    return !*pattern;
 }
 
 bool MatchesDosPattern(const std::string& pattern, const std::string& name) {

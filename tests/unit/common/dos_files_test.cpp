@@ -314,6 +314,16 @@ TEST(FindFiles, MatchesWildcardsInAnyCase) {
     for (const auto& [pattern, names] : cases) EXPECT_EQ(FindFiles(pattern), names) << "pattern " << pattern;
 }
 
+TEST(FindFiles, APatternOfManyStarsEndsAtOnce) {
+    ScratchDir dir;
+    for (const char* name : {"SALES.FLD", "sales.spm", "QFORM"}) ScratchDir::Write(name, "");
+    const std::string stars(60, '*');
+    EXPECT_TRUE(FindFiles("?" + stars + "?e").empty());  // tried every way, it never ended
+    EXPECT_EQ(FindFiles("S" + stars + "M"), (std::vector<std::string>{"sales.spm"}));
+    EXPECT_EQ(FindFiles(stars + "A" + stars + "." + stars), (std::vector<std::string>{"SALES.FLD", "sales.spm"}));
+    EXPECT_EQ(FindFiles("Q?" + stars + "M" + stars), (std::vector<std::string>{"QFORM"}));
+}
+
 TEST(ResolveProgram, FindsTheExecutableForADosName) {
     ScratchDir dir;
     fs::create_directories("Bin");

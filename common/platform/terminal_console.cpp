@@ -301,11 +301,14 @@ void TerminalConsole::takeOver() {
     colourMode_ = ColourMode::Monochrome;
     if (has_colors()) {
         start_color();
-        assume_default_colors(COLOR_BLACK, COLOR_BLACK);
         if (COLORS >= 16 && COLOR_PAIRS >= 128)
             colourMode_ = ColourMode::Sixteen;
         else if (COLORS >= 8 && COLOR_PAIRS >= 64)
             colourMode_ = ColourMode::Eight;
+        // Pair 0 is the programs' normal text (see StyleOf), bright white on black.
+        const PairColours normal = ColoursOfPair(0, colourMode_);
+        assume_default_colors(static_cast<short>(CursesColour(normal.foreground) + (normal.foreground >= 8 ? 8 : 0)),
+                              static_cast<short>(CursesColour(normal.background)));
         for (int pair = 1; pair < PairCount(colourMode_); ++pair) {
             PairColours colours = ColoursOfPair(pair, colourMode_);
             init_pair(static_cast<short>(pair),

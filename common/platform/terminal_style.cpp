@@ -13,11 +13,13 @@ CellStyle StyleOf(std::uint8_t attribute, ColourMode mode) {
     CellStyle style;
     style.blink = (attribute & 0x80) != 0;
     switch (mode) {
+        // Pairs are numbered so that bright white on black, the programs' normal text, is
+        // pair 0: a refresh then ends in the colours it will start with.
         case ColourMode::Sixteen:
-            style.pair = background * 16 + foreground;
+            style.pair = (background * 16 + foreground) ^ 15;
             break;
         case ColourMode::Eight:
-            style.pair = background * 8 + (foreground & 7);
+            style.pair = (background * 8 + (foreground & 7)) ^ 7;
             style.bold = foreground >= 8;
             break;
         case ColourMode::Monochrome: {
@@ -43,8 +45,8 @@ int PairCount(ColourMode mode) {
 }
 
 PairColours ColoursOfPair(int pair, ColourMode mode) {
-    if (mode == ColourMode::Sixteen) return {pair % 16, pair / 16};
-    if (mode == ColourMode::Eight) return {pair % 8, pair / 8};
+    if (mode == ColourMode::Sixteen) return {(pair ^ 15) % 16, (pair ^ 15) / 16};
+    if (mode == ColourMode::Eight) return {(pair ^ 7) % 8, (pair ^ 7) / 8};
     return {7, 0};
 }
 

@@ -50,10 +50,11 @@ TEST(TerminalStyle, AttributesInEachColourMode) {
         CellStyle style;
     };
     const Case cases[] = {
-        {0x0F, ColourMode::Sixteen, {15, false, false, false, false, false}},
-        {0x70, ColourMode::Sixteen, {112, false, false, false, false, false}},
-        {0x8F, ColourMode::Sixteen, {15, false, true, false, false, false}},
-        {0x1E, ColourMode::Eight, {14, true, false, false, false, false}},
+        // Bright white on black, the normal text, is pair 0.
+        {0x0F, ColourMode::Sixteen, {0, false, false, false, false, false}},
+        {0x70, ColourMode::Sixteen, {127, false, false, false, false, false}},
+        {0x8F, ColourMode::Sixteen, {0, false, true, false, false, false}},
+        {0x1E, ColourMode::Eight, {9, true, false, false, false, false}},
         {0x07, ColourMode::Monochrome, {0, false, false, false, false, false}},
         {0x0F, ColourMode::Monochrome, {0, true, false, false, false, false}},
         {0x70, ColourMode::Monochrome, {0, false, false, true, false, false}},

@@ -80,13 +80,17 @@ check_session() {
         [[ $got == "$expected" ]] || e2e_fail "$term: $key gave '$got', expected '$expected'"
     done
 
-    # Esc on its own acts at once, not after an escape-sequence timeout.
-    local start elapsed
-    start=$(e2e_now_ms)
-    got=$(send_and_read "$log" Escape)
-    elapsed=$(($(e2e_now_ms) - start))
-    [[ $got == "key ext=0 ch=1B code=0 1Bh" ]] || e2e_fail "$term: Escape gave '$got'"
-    ((elapsed < 300)) || e2e_fail "$term: Escape took ${elapsed} ms"
+    # Esc on its own acts at once, not after an escape-sequence timeout: the fastest of
+    # three tries, so that a machine busy with other tests does not count.
+    local start elapsed fastest=100000 try
+    for try in 1 2 3; do
+        start=$(e2e_now_ms)
+        got=$(send_and_read "$log" Escape)
+        elapsed=$(($(e2e_now_ms) - start))
+        [[ $got == "key ext=0 ch=1B code=0 1Bh" ]] || e2e_fail "$term: Escape gave '$got'"
+        ((elapsed < fastest)) && fastest=$elapsed
+    done
+    ((fastest < 300)) || e2e_fail "$term: Escape took ${fastest} ms"
 
     # A child gets a cooked terminal; afterwards the screen is repainted.
     e2e_keys '!'

@@ -1,5 +1,5 @@
 #pragma once
-// What the fuzz targets share: the input cut into parts, and a scratch directory that is
+// What the fuzz targets share: the input cut into pieces, and a scratch directory that is
 // the current directory of the whole run.
 #include <unistd.h>
 
@@ -12,21 +12,21 @@
 
 namespace qf::fuzz {
 
-// Cuts the input into `count` parts: each but the last is a 16-bit little-endian length
-// followed by that many bytes (cut at the end of the input); the last part is the rest.
-inline std::vector<std::string> Parts(const std::uint8_t* data, std::size_t size, std::size_t count) {
-    std::vector<std::string> parts;
+// Cuts the input into `count` pieces: each but the last is a 16-bit little-endian length
+// followed by that many bytes (cut at the end of the input); the last piece is the rest.
+inline std::vector<std::string> Pieces(const std::uint8_t* data, std::size_t size, std::size_t count) {
+    std::vector<std::string> pieces;
     std::size_t at = 0;
     for (std::size_t k = 0; k + 1 < count; ++k) {
         std::size_t length = 0;
         if (at < size) length = data[at++];
         if (at < size) length |= static_cast<std::size_t>(data[at++]) << 8;
         if (length > size - at) length = size - at;
-        parts.emplace_back(reinterpret_cast<const char*>(data + at), length);
+        pieces.emplace_back(reinterpret_cast<const char*>(data + at), length);
         at += length;
     }
-    parts.emplace_back(reinterpret_cast<const char*>(data + at), size - at);
-    return parts;
+    pieces.emplace_back(reinterpret_cast<const char*>(data + at), size - at);
+    return pieces;
 }
 
 inline std::vector<std::uint8_t> Padded(const std::string& bytes, std::size_t size) {

@@ -11,8 +11,8 @@ def read(name):
     return (root / name).read_bytes()
 
 
-def parts(*items):
-    """The layout fuzz_input.h cuts: a 16-bit length before each part but the last."""
+def pieces(*items):
+    """The layout fuzz_input.h cuts: a 16-bit length before each piece but the last."""
     out = b""
     for item in items[:-1]:
         out += struct.pack("<H", len(item)) + item
@@ -37,12 +37,12 @@ write("defstore", "SALES.FLD", sales_fld)
 # Keys after the load: a field defined (F6, Enter through it, Esc), lines inserted and
 # deleted, the next field, a save over the loaded name.
 keys = bytes([0x80 + 13, 0x80 + 6, 13, 13, 13, 27, 0x80 + 3, 0x80 + 4, 0x80 + 5, 0x80 + 10, ord("S"), 13])
-write("screen", "MEMBERS", parts(members_scr, members_fld, members_spm, keys))
-write("screen", "SALES", parts(members_scr, sales_fld, sales_spm, b""))
-write("screen", "SHORT", parts(members_scr[:100], b"", b"", b""))
+write("screen", "MEMBERS", pieces(members_scr, members_fld, members_spm, keys))
+write("screen", "SALES", pieces(members_scr, sales_fld, sales_spm, b""))
+write("screen", "SHORT", pieces(members_scr[:100], b"", b"", b""))
 
-write("manual", "MEMBERS", parts(members_spm, members_fld, template))
-write("manual", "SALES", parts(sales_spm, sales_fld, template[:3000]))
+write("manual", "MEMBERS", pieces(members_spm, members_fld, template))
+write("manual", "SALES", pieces(sales_spm, sales_fld, template[:3000]))
 
 names = [b"LPT1", b"C:\\SCREENS\\A.SCR", b"B:SALES", b"..\\X", b"prn.txt", b"  \\   ORDERS.SPM",
          b"SCREENS\\*.SCR\n*.SPM\nsa?es.*\nQFORM.EXE", b"CON:\nNUL\nlpt3.x\n\\QFORM.EXE"]

@@ -22,9 +22,9 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     qf::fuzz::EnterScratchDir();
-    const auto parts = qf::fuzz::Parts(data, size, 3);
-    qf::fuzz::WriteFile("N.SPM", parts[0]);
-    qf::fuzz::WriteFile("N.FLD", parts[1]);
+    const auto pieces = qf::fuzz::Pieces(data, size, 3);
+    qf::fuzz::WriteFile("N.SPM", pieces[0]);
+    qf::fuzz::WriteFile("N.FLD", pieces[1]);
     qf::SystemDef system;
     qf::FieldTable fields;
     qf::ReadSystem(system, "N");
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t screenLines = 0;
     qf::ManualPrinter printer(system, fields, today, output, [&](const std::string&) { ++screenLines; });
     printer.Start();
-    const qf::Bytes templateText(parts[2].begin(), parts[2].end());
+    const qf::Bytes templateText(pieces[2].begin(), pieces[2].end());
     for (const std::string& line : qf::TextLines(templateText)) {
         qf::fuzz::Check(line.size() <= 80);
         printer.ProcessLine(line);

@@ -27,18 +27,18 @@ qf::Key KeyOf(std::uint8_t byte) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     qf::fuzz::EnterScratchDir();
     qf::fuzz::ClearScratchDir();
-    const auto parts = qf::fuzz::Parts(data, size, 4);
-    qf::fuzz::WriteFile("A.SCR", parts[0]);
-    qf::fuzz::WriteFile("A.FLD", parts[1]);
-    qf::fuzz::WriteFile("A.SPM", parts[2]);
+    const auto pieces = qf::fuzz::Pieces(data, size, 4);
+    qf::fuzz::WriteFile("A.SCR", pieces[0]);
+    qf::fuzz::WriteFile("A.FLD", pieces[1]);
+    qf::fuzz::WriteFile("A.SPM", pieces[2]);
 
     qf::ScreenImage image;
     const bool loaded = qf::LoadScreenFile("A.SCR", image);
-    qf::fuzz::Check(loaded == (parts[0].size() >= qf::kImageBytes));
+    qf::fuzz::Check(loaded == (pieces[0].size() >= qf::kImageBytes));
 
     qf::ScriptedConsole console("{Esc}{F10}LA{Enter}");
-    for (std::size_t k = 0; k < parts[3].size() && k < 400; ++k)
-        console.addKey(KeyOf(static_cast<std::uint8_t>(parts[3][k])));
+    for (std::size_t k = 0; k < pieces[3].size() && k < 400; ++k)
+        console.addKey(KeyOf(static_cast<std::uint8_t>(pieces[3][k])));
     qf::Designer designer(console);
     try {
         designer.RunUntilScriptEnds();

@@ -19,7 +19,7 @@ using testing::Generated;
 using testing::Generator;
 using testing::Lines;
 
-struct FieldSpec {
+struct FieldRow {
     const char* name;
     const char* origin;
     const char* type;
@@ -30,7 +30,7 @@ struct FieldSpec {
     const char* calculation = "";
 };
 
-Compilation Definition(const std::vector<FieldSpec>& specs) {
+Compilation Definition(const std::vector<FieldRow>& rows) {
     Compilation c;
     c.bareName = "SALES";
     c.definitionName = "SALES";
@@ -38,20 +38,20 @@ Compilation Definition(const std::vector<FieldSpec>& specs) {
     c.system.files[0].indexName = "CUSTIDX ";
     for (int k = 1; k <= 20; ++k) c.system.flag(k) = "Y";
     FieldTable& t = c.fields;
-    for (const FieldSpec& spec : specs) {
+    for (const FieldRow& row : rows) {
         FieldDef& f = t.slot(++t.fieldCount);
-        f.fieldName = PadRight(spec.name, 7);
+        f.fieldName = PadRight(row.name, 7);
         f.fileName = "CUST    ";
-        f.origin = spec.origin;
-        f.fieldType = spec.type;
-        f.length = static_cast<std::uint8_t>(spec.length);
-        f.decimals = static_cast<std::int16_t>(spec.decimals);
-        f.editRule = PadRight(spec.rule, 40);
-        f.picture = PadRight(spec.picture, 76);
-        f.calculation = PadRight(spec.calculation, 76);
+        f.origin = row.origin;
+        f.fieldType = row.type;
+        f.length = static_cast<std::uint8_t>(row.length);
+        f.decimals = static_cast<std::int16_t>(row.decimals);
+        f.editRule = PadRight(row.rule, 40);
+        f.picture = PadRight(row.picture, 76);
+        f.calculation = PadRight(row.calculation, 76);
         f.row = static_cast<std::uint8_t>(t.fieldCount + 1);
         f.column = 5;
-        const char origin = spec.origin[0];
+        const char origin = row.origin[0];
         if (origin >= '0' && origin <= '9') {
             t.hasKeyFields = true;
             t.highestKeyDigit = std::max(t.highestKeyDigit, origin);
@@ -115,7 +115,7 @@ TEST(ValidText, MessagesAreShortenedInsideTheirQuotes) {
 TEST(ValidText, ListItemsByType) {
     const struct {
         const char* what;
-        FieldSpec field;
+        FieldRow field;
         Lines cases;  // the CASE lines, in order; none: no check at all
     } cases[] = {
         {"numbers", {"N", "F", "N", 3, 0, "%LIST(  1 -2  x)"}, {"   CASE MA_N = 1", "   CASE MA_N = -2"}},
@@ -194,11 +194,11 @@ TEST(ValidText, CharacterKeysFindTheStartOfAKey) {
 // Ten date keys make an expression no line holds: it is built in a variable, piece by
 // piece, and used by macro.
 TEST(ValidText, LongKeysAreBuiltInPieces) {
-    std::vector<FieldSpec> specs;
+    std::vector<FieldRow> rows;
     const char* names[] = {"DATE0", "DATE1", "DATE2", "DATE3", "DATE4", "DATE5", "DATE6", "DATE7", "DATE8", "DATE9"};
     const char* origins[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
-    for (int k = 0; k < 10; ++k) specs.push_back({names[k], origins[k], "D", 8});
-    const Compilation c = Definition(specs);
+    for (int k = 0; k < 10; ++k) rows.push_back({names[k], origins[k], "D", 8});
+    const Compilation c = Definition(rows);
     const KeyExpressions keys = BuildKeyExpressions(c.fields);
     const Lines index = Body(c, GenerateIND);
     EXPECT_TRUE(Contains(index, "   STORE \"" + keys.keyParts[0] + "\" TO MH_Key"));
@@ -249,10 +249,10 @@ TEST(ValidText, NounsHoldingQuotes) {
 
 TEST(ValidText, ManyFieldsNamedByMailMerge) {
     std::vector<std::string> names;
-    std::vector<FieldSpec> specs;
+    std::vector<FieldRow> rows;
     for (int n = 0; n < 64; ++n) names.push_back("FIELD" + std::to_string(10 + n));
-    for (const std::string& name : names) specs.push_back({name.c_str(), "F", "C", 1});
-    const Lines lines = Generated(Definition(specs))(GenerateMM).lines();
+    for (const std::string& name : names) rows.push_back({name.c_str(), "F", "C", 1});
+    const Lines lines = Generated(Definition(rows))(GenerateMM).lines();
     std::string header, word;
     bool inHeader = false;
     for (const std::string& line : lines) {
@@ -274,7 +274,7 @@ TEST(ValidText, ManyFieldsNamedByMailMerge) {
 // Every line of every module, for definitions at the limits of what the designer
 // takes, within 254 characters and none cut by the writer.
 TEST(ValidText, NoLinePassesWhatDbaseReads) {
-    std::vector<FieldSpec> wide;
+    std::vector<FieldRow> wide;
     const std::string quotes = std::string("MA_F0 = ") + std::string(32, '"');
     const std::string list = "%LIST(" + std::string(33, '"') + ")";
     const std::string picture = "@R " + std::string(70, '"') + "'";

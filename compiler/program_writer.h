@@ -46,7 +46,7 @@ inline constexpr int kIndentStep = 3;
 // The text cut to at most limit characters.
 std::string CutText(std::string text, std::size_t limit);
 // A line assembled in the 80-character work text. Beyond 80 only blanks are dropped: a
-// line whose text goes on is kept whole (up to the 255 of EmitLine), because a cut
+// line whose text goes on is kept whole (up to the kMaxLine of EmitLine), because a cut
 // would leave a quoted string unclosed or shorten a clause or name.
 std::string FitWorkText(std::string text);
 

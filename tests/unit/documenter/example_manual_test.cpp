@@ -10,29 +10,12 @@
 #include "../../support/calendar_date.h"
 #include "common/defstore.h"
 #include "documenter/manual.h"
+#include "documenter/text_lines.h"
+#include "manual_rig.h"
 #include "tests/support/scratch_dir.h"
 
 namespace qf {
 namespace {
-
-class StringOutput : public TextOutput {
-public:
-    std::string bytes;
-    void write(const std::string& text) override { bytes += text; }
-    void close() override {}
-};
-
-std::vector<std::string> Lines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find("\r\n", start);
-        if (end == std::string::npos) end = bytes.size();
-        lines.push_back(bytes.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
 
 std::string ReadBinary(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -49,13 +32,15 @@ TEST(ExampleManual, DefaultTemplateForTheExample) {
     ReadSystem(system, "MEMBERS");
     ReadFields(fields, "MEMBERS", kMaxFields);
 
-    StringOutput output;
+    testing::CollectedOutput output;
     std::vector<std::string> screen;
     ManualPrinter printer(system, fields, testing::Date(1988, 6, 15), output,
                           [&screen](const std::string& line) { screen.push_back(line); });
     printer.Start();
-    for (const std::string& line : Lines(ReadBinary(source / "examples" / "REZEZU.DAT")))
-        printer.ProcessLine(line.substr(0, 80));
+    // The template read as qfdoc reads it.
+    const std::string templateText = ReadBinary(source / "examples" / "REZEZU.DAT");
+    for (const std::string& line : TextLines(Bytes(templateText.begin(), templateText.end())))
+        printer.ProcessLine(line);
     printer.Finish();
     EXPECT_TRUE(screen.empty()) << screen.front();
 
@@ -64,7 +49,8 @@ TEST(ExampleManual, DefaultTemplateForTheExample) {
         std::ofstream(expected, std::ios::binary) << output.bytes;
         return;
     }
-    const std::vector<std::string> actual = Lines(output.bytes), wanted = Lines(ReadBinary(expected));
+    const std::vector<std::string> actual = testing::OutputLines(output.bytes),
+                                   wanted = testing::OutputLines(ReadBinary(expected));
     for (std::size_t i = 0; i < std::max(actual.size(), wanted.size()); ++i) {
         EXPECT_EQ(i < actual.size() ? actual[i] : "<missing>", i < wanted.size() ? wanted[i] : "<missing>")
             << "line " << i + 1;

@@ -250,6 +250,7 @@ Value CallFunction(const Expr& call, EvalContext& context) {
         return Value::Logical(result);
     }
     if (f == FunctionId::Dtoc) return Value::Character(DateText(Need(a[0], 'D').day));
+    if (f == FunctionId::Dtos) return Value::Character(DateFieldText(Need(a[0], 'D').day));  // yyyymmdd
     if (f == FunctionId::Ctod) return Value::Date(ParseDate(Text(a[0])));
     if (f == FunctionId::Day || f == FunctionId::Month || f == FunctionId::Year) {
         const DayNumber day = Need(a[0], 'D').day;

@@ -15,6 +15,7 @@ constexpr FunctionInfo kFunctions[] = {
     {"CHR", 1, 1, false, FunctionId::Chr},     {"CMONTH", 1, 1, false, FunctionId::Cmonth},
     {"CTOD", 1, 1, false, FunctionId::Ctod},   {"DAY", 1, 1, false, FunctionId::Day},
     {"DOW", 1, 1, false, FunctionId::Dow},     {"DTOC", 1, 1, false, FunctionId::Dtoc},
+    {"DTOS", 1, 1, false, FunctionId::Dtos},
     {"EXP", 1, 1, false, FunctionId::Exp},     {"IIF", 3, 3, false, FunctionId::Iif},
     {"INT", 1, 1, false, FunctionId::Int},     {"ISALPHA", 1, 1, false, FunctionId::Isalpha},
     {"ISLOWER", 1, 1, false, FunctionId::Islower}, {"ISUPPER", 1, 1, false, FunctionId::Isupper},

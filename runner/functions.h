@@ -8,7 +8,7 @@ namespace qf::runner {
 // Each function the evaluator computes itself, for its dispatch; the environment's are
 // asked of the context by name.
 enum class FunctionId {
-    Abs, Asc, At, Cdow, Chr, Cmonth, Ctod, Day, Dow, Dtoc, Exp, Iif, Int, Isalpha, Islower, Isupper,
+    Abs, Asc, At, Cdow, Chr, Cmonth, Ctod, Day, Dow, Dtoc, Dtos, Exp, Iif, Int, Isalpha, Islower, Isupper,
     Left, Len, Log, Lower, Ltrim, Max, Min, Mod, Month, Replicate, Right, Round, Rtrim, Space, Sqrt,
     Str, Stuff, Substr, Trim, Type, Upper, Val, Year, Environment,
 };

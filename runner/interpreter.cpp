@@ -30,6 +30,7 @@ constexpr std::size_t kKeptMacroCommands = 512;
 Interpreter::Interpreter(UserInterface& ui, Clock clock) : ui_(ui), clock_(std::move(clock)) {
     for (int n = 1; n <= kWorkAreas; ++n) areas_.push_back(std::make_unique<WorkArea>(static_cast<AreaEvaluator&>(*this), n));
     for (const char* option : kOnByDefault) settings_[option] = true;
+    SetDateWindow(DateWindow{});
     frames_.push_back(Frame{});
     scopeChanged();
 }
@@ -662,12 +663,19 @@ void Interpreter::set(const Command& c) {
     const std::string& option = c.word;
     if (!c.hasTo) {
         settings_[option] = c.on;
+        if (option == "CENTURY") {
+            DateWindow window = CurrentDateWindow();
+            window.century = c.on;
+            SetDateWindow(window);
+        }
         exact_ = setting("EXACT");
         deletedHidden_ = setting("DELETED");
         ui_.settingChanged(option, c.on);
         return;
     }
-    if (option == "FILTER") {
+    if (option == "EPOCH") {
+        setEpoch(c);
+    } else if (option == "FILTER") {
         selected().setFilter(c.value);
     } else if (option == "INDEX") {
         selected().setIndexes(c.indexes);
@@ -683,6 +691,20 @@ void Interpreter::set(const Command& c) {
     }
     // COLOR, DECIMALS, MARGIN, PATH, PRINTER, DEFAULT, FORMAT ... TO: nothing this
     // interpreter shows differently.
+}
+
+// SET EPOCH TO year: where the hundred years of two-digit years start; TO alone puts back
+// the default.
+void Interpreter::setEpoch(const Command& c) {
+    DateWindow window = CurrentDateWindow();
+    window.epoch = DateWindow::kDefaultEpoch;
+    if (c.value) {
+        const Value year = eval(c.value);
+        if (year.type != 'N') throw DbaseError("Data type mismatch", "SET EPOCH");
+        if (!(year.number >= 0 && year.number <= 9999)) throw DbaseError("Numeric overflow", "SET EPOCH");
+        window.epoch = static_cast<int>(std::lround(year.number));
+    }
+    SetDateWindow(window);
 }
 
 void Interpreter::output(const std::string& text) {

@@ -133,6 +133,7 @@ private:
     WorkArea& areaOf(const std::string& alias);
     std::optional<int> areaNumber(const std::string& alias) const;
     void set(const Command& command);
+    void setEpoch(const Command& command);
     void sayGet(const Command& command);
     void read();
     void replace(const Command& command);

@@ -165,7 +165,7 @@ EditLayout::EditLayout(const GetValue& value, const Picture& picture) : kind_(va
             point_ = point == std::string::npos ? -1 : static_cast<int>(point);
             break;
         }
-        case GetValue::Kind::Date: slots_ = "99/99/99"; break;
+        case GetValue::Kind::Date: slots_ = CurrentDateWindow().century ? "99/99/9999" : "99/99/99"; break;
         case GetValue::Kind::Logical: slots_ = std::string(1, LogicalSlot(picture)); break;
         case GetValue::Kind::Memo: slots_ = "mmmm"; break;  // shown, never typed into
     }
@@ -268,9 +268,20 @@ std::optional<GetValue> EditLayout::valueOf(const std::string& text, const GetVa
                 const unsigned char ones = static_cast<unsigned char>(at(position + 1));
                 return IsDigit(tens) && IsDigit(ones) ? (tens - '0') * 10 + (ones - '0') : -1;
             };
-            const int month = pair(0), day = pair(3), year = pair(6);
-            if (month < 0 || day < 0 || year < 0 || !IsCalendarDate(1900 + year, month, day)) return std::nullopt;
-            return GetValue::Date({1900 + year, month, day});
+            const int month = pair(0), day = pair(3);
+            // Two digits of year fall in the SET EPOCH window; under CENTURY four are taken as
+            // typed, and two followed by blanks fall in the window too.
+            const DateWindow& window = CurrentDateWindow();
+            int year = pair(6);
+            if (width() == 10) {
+                const int low = pair(8);
+                const bool shortYear = year >= 0 && at(8) == ' ' && at(9) == ' ';
+                year = shortYear ? window.fullYear(year) : year >= 0 && low >= 0 ? year * 100 + low : -1;
+            } else if (year >= 0) {
+                year = window.fullYear(year);
+            }
+            if (month < 0 || day < 0 || year < 0 || year > 9999 || !IsCalendarDate(year, month, day)) return std::nullopt;
+            return GetValue::Date({year, month, day});
         }
         case GetValue::Kind::Logical: {
             const char c = Upper(static_cast<unsigned char>(at(0)));

@@ -26,7 +26,7 @@ struct Picture {
 Picture ParsePicture(const std::string& text);
 
 // The text a value shows through the picture, as SAY writes it and a GET first shows it.
-// Numbers that do not fit show as asterisks; dates as mm/dd/yy; logicals T or F (Y or N
+// Numbers that do not fit show as asterisks; dates as DTOC gives them; logicals T or F (Y or N
 // through the template Y); a memo as "memo".
 std::string FormatValue(const GetValue& value, const Picture& picture);
 // What @ SAY shows of a value: without a picture as ? shows it, but a logical as its GET

@@ -149,7 +149,7 @@ void Scope(Cursor& in, Command& c) {
 
 const char* const kSetOptions[] = {
     "ALTERNATE", "BELL",     "CARRY",      "CENTURY",  "COLOR",     "CONFIRM", "CONSOLE",  "DATE",
-    "DEBUG",     "DECIMALS", "DEFAULT",    "DELETED",  "DELIMITERS", "DEVICE", "ECHO",     "ESCAPE",
+    "DEBUG",     "DECIMALS", "DEFAULT",    "DELETED",  "DELIMITERS", "DEVICE", "ECHO",     "EPOCH",    "ESCAPE",
     "EXACT",     "FIELDS",   "FILTER",     "FIXED",    "FORMAT",    "FUNCTION", "HEADING", "HELP",
     "HISTORY",   "INDEX",    "INTENSITY",  "MARGIN",   "MEMOWIDTH", "MENU",    "MESSAGE",  "ORDER",
     "PATH",      "PRINT",    "PRINTER",    "PROCEDURE", "RELATION", "SAFETY",  "SCOREBOARD", "STATUS",
@@ -169,7 +169,8 @@ void ParseSet(Cursor& in, Command& c) {
     } else if (in.takeKeyword("TO")) {
         c.hasTo = true;
         if (in.atEnd()) return;
-        if (c.word == "FILTER" || c.word == "DECIMALS" || c.word == "MARGIN" || c.word == "MESSAGE") {
+        if (c.word == "FILTER" || c.word == "DECIMALS" || c.word == "EPOCH" || c.word == "MARGIN" ||
+            c.word == "MESSAGE") {
             c.value = in.expression();
         } else if (c.word == "INDEX") {
             c.indexes = in.fileNames();
@@ -180,6 +181,7 @@ void ParseSet(Cursor& in, Command& c) {
         // SET PRINT and SET FORMAT alone; every other option needs ON, OFF or TO.
         throw DbaseError("Syntax error", "SET " + c.word);
     }
+    if (c.word == "EPOCH" && !c.hasTo) throw DbaseError("Syntax error", "SET EPOCH");  // a year, not ON or OFF
     in.expectEnd();
 }
 

@@ -25,7 +25,7 @@ GetValue GetValue::Date(GetDate date) {
     GetValue value;
     value.kind = Kind::Date;
     value.date = date;
-    value.width = 8;
+    value.width = CurrentDateWindow().century ? 10 : 8;
     return value;
 }
 

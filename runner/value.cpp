@@ -103,10 +103,34 @@ static std::string TwoDigits(int n) {
     return buffer;
 }
 
-std::string DateText(DayNumber day) {
-    if (day == 0) return "  /  /  ";
+int DateWindow::fullYear(int shortYear) const {
+    // The year of the epoch's century with these last two digits, a century on when it
+    // falls before the epoch.
+    const int century = epoch - ((epoch % 100) + 100) % 100;
+    const int year = century + shortYear % 100;
+    return year < epoch ? year + 100 : year;
+}
+
+namespace {
+DateWindow& TheDateWindow() {
+    static DateWindow window;
+    return window;
+}
+}  // namespace
+
+const DateWindow& CurrentDateWindow() { return TheDateWindow(); }
+void SetDateWindow(const DateWindow& window) { TheDateWindow() = window; }
+
+std::string DateText(DayNumber day, const DateWindow& window) {
+    if (day == 0) return window.century ? "  /  /    " : "  /  /  ";
     const CivilDate date = CivilFromDay(day);
-    return TwoDigits(date.month) + "/" + TwoDigits(date.day) + "/" + TwoDigits(date.year);
+    std::string year = TwoDigits(date.year);
+    if (window.century) {
+        char buffer[8];
+        std::snprintf(buffer, sizeof buffer, "%04d", ((date.year % 10000) + 10000) % 10000);
+        year = buffer;
+    }
+    return TwoDigits(date.month) + "/" + TwoDigits(date.day) + "/" + year;
 }
 
 bool IsCalendarDate(int year, int month, int day) {
@@ -116,7 +140,7 @@ bool IsCalendarDate(int year, int month, int day) {
     return day <= kDaysInMonth[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
-DayNumber ParseDate(const std::string& text) {
+DayNumber ParseDate(const std::string& text, const DateWindow& window) {
     int parts[3] = {0, 0, 0};
     int digitsOf[3] = {0, 0, 0};
     std::size_t part = 0;
@@ -133,7 +157,8 @@ DayNumber ParseDate(const std::string& text) {
     }
     if (part != 2 || digitsOf[0] == 0 || digitsOf[1] == 0 || digitsOf[2] == 0) return 0;
     int year = parts[2];
-    if (digitsOf[2] <= 2) year += 1900;  // SET CENTURY OFF: two digits are of the 1900s
+    if (digitsOf[2] <= 2) year = window.fullYear(year);
+    if (year > 9999) return 0;  // a date field holds four digits of year
     return IsCalendarDate(year, parts[0], parts[1]) ? DayFromCivil(year, parts[0], parts[1]) : 0;
 }
 

@@ -55,13 +55,28 @@ struct Value {
 std::string NumberText(double number, int length, int decimals);
 // A number as ? and SAY show it: its width and decimals (widened when the digits need more).
 std::string DisplayNumber(const Value& number);
-// The text ? and SAY show for any value: dates mm/dd/yy, logicals .T. and .F.
+// The text ? and SAY show for any value: dates as DTOC gives them, logicals .T. and .F.
 std::string DisplayText(const Value& value);
 
-// DTOC: mm/dd/yy ("  /  /  " for the empty date). CTOD of mm/dd/yy or mm/dd/yyyy; a text
-// that is no date gives the empty date.
-std::string DateText(DayNumber day);
-DayNumber ParseDate(const std::string& text);
+// SET EPOCH and SET CENTURY: the hundred years from `epoch` on that a year of one or two
+// digits falls in (1950: 50-99 are 1950-1999, 00-49 are 2000-2049), and whether dates are
+// shown and typed with four-digit years. The window holds for the whole run, as the SET
+// commands do; the interpreter sets it and puts the defaults back when it starts.
+struct DateWindow {
+    static constexpr int kDefaultEpoch = 1950;
+    int epoch = kDefaultEpoch;
+    bool century = false;
+    // The year a year of one or two digits stands for.
+    int fullYear(int shortYear) const;
+};
+const DateWindow& CurrentDateWindow();
+void SetDateWindow(const DateWindow& window);
+
+// DTOC: mm/dd/yy, mm/dd/yyyy with CENTURY on ("  /  /  " or "  /  /    " for the empty
+// date). CTOD of mm/dd/yy or mm/dd/yyyy: a year of one or two digits falls in the window, one
+// of three or four digits is taken as written; a text that is no date gives the empty date.
+std::string DateText(DayNumber day, const DateWindow& window = CurrentDateWindow());
+DayNumber ParseDate(const std::string& text, const DateWindow& window = CurrentDateWindow());
 // The YYYYMMDD text of a date field, and back (blanks: the empty date).
 std::string DateFieldText(DayNumber day);
 DayNumber DateOfFieldText(const std::string& text);

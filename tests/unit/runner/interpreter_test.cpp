@@ -339,6 +339,85 @@ TEST(Interpreter, FindAndSeekFollowSetExact) {
     EXPECT_TRUE(logical("EXACTWHOLE"));
 }
 
+// A year of one or two digits falls in the hundred years from SET EPOCH on (1950 unless
+// set); one of three or four digits is taken as written. SET CENTURY shows four digits.
+TEST(Interpreter, SetEpochAndCenturyGiveTheYearOfADateText) {
+    const struct {
+        const char* settings;
+        const char* text;  // read by CTOD
+        const char* stored;  // DTOS
+        const char* shown;   // DTOC
+    } cases[] = {
+        {"", "12/31/26", "20261231", "12/31/26"},
+        {"", "01/15/49", "20490115", "01/15/49"},
+        {"", "01/01/50", "19500101", "01/01/50"},
+        {"", "07/04/76", "19760704", "07/04/76"},
+        {"", "02/29/00", "20000229", "02/29/00"},  // 2000 is a leap year
+        {"", "1/5/7", "20070105", "01/05/07"},
+        {"", "12/31/1926", "19261231", "12/31/26"},
+        {"", "12/31/2076", "20761231", "12/31/76"},
+        {"", "12/31/126", "01261231", "12/31/26"},
+        {"", "12/31/0026", "00261231", "12/31/26"},
+        {"", "", "        ", "  /  /  "},
+        {"SET EPOCH TO 1900\r\n", "12/31/26", "19261231", "12/31/26"},
+        {"SET EPOCH TO 1900\r\n", "12/31/99", "19991231", "12/31/99"},
+        {"SET EPOCH TO 1980\r\n", "12/31/79", "20791231", "12/31/79"},
+        {"SET EPOCH TO 1980\r\n", "12/31/80", "19801231", "12/31/80"},
+        {"SET EPOCH TO 1980 + 5\r\n", "12/31/84", "20841231", "12/31/84"},
+        {"SET EPOCH TO 2001\r\n", "01/01/00", "21000101", "01/01/00"},
+        {"SET EPOCH TO 9950\r\n", "12/31/26", "        ", "  /  /  "},  // past year 9999
+        {"SET EPOCH TO 1900\r\nSET EPOCH TO\r\n", "12/31/26", "20261231", "12/31/26"},
+        {"SET CENTURY ON\r\n", "12/31/26", "20261231", "12/31/2026"},
+        {"SET CENTURY ON\r\n", "12/31/1926", "19261231", "12/31/1926"},
+        {"SET CENTURY ON\r\n", "12/31/126", "01261231", "12/31/0126"},
+        {"SET CENTURY ON\r\n", "", "        ", "  /  /    "},
+        {"SET CENTURY ON\r\nSET EPOCH TO 1900\r\n", "12/31/26", "19261231", "12/31/1926"},
+        {"SET CENTURY ON\r\nSET CENTURY OFF\r\n", "12/31/2026", "20261231", "12/31/26"},
+    };
+    for (const auto& c : cases) {
+        Snippet run;
+        const std::string text = std::string("\"") + c.text + "\"";
+        ASSERT_EQ(run(std::string(c.settings) + "stored = DTOS(CTOD(" + text + "))\r\nshown = DTOC(CTOD(" + text + "))\r\n"), "")
+            << c.settings << c.text;
+        EXPECT_EQ(run.text("STORED"), c.stored) << c.settings << c.text;
+        EXPECT_EQ(run.text("SHOWN"), c.shown) << c.settings << c.text;
+    }
+}
+
+TEST(Interpreter, TheDateWindowKeepsArithmeticAndStartsAfreshWithEachRun) {
+    {
+        Snippet run;
+        EXPECT_EQ(run("SET CENTURY ON\r\nSET EPOCH TO 1900\r\n"
+                      "next = DTOC(CTOD(\"12/31/49\") + 1)\r\n"
+                      "? CTOD(\"07/04/76\")\r\n"),
+                  "");
+        EXPECT_EQ(run.text("NEXT"), "01/01/1950");
+        EXPECT_EQ(run.ui.console, "\r\n07/04/1976");
+    }
+    Snippet again;
+    EXPECT_EQ(again("shown = DTOC(CTOD(\"12/31/26\"))\r\nstored = DTOS(CTOD(\"12/31/26\"))\r\n"), "");
+    EXPECT_EQ(again.text("SHOWN"), "12/31/26");
+    EXPECT_EQ(again.text("STORED"), "20261231");
+}
+
+TEST(Interpreter, SetEpochTakesAYear) {
+    const struct {
+        const char* command;
+        const char* error;
+    } cases[] = {
+        {"SET EPOCH ON", "line 1: Syntax error"},
+        {"SET EPOCH TO \"1950\"", "line 1: Data type mismatch"},
+        {"SET EPOCH TO 10000", "line 1: Numeric overflow"},
+        {"SET EPOCH TO -1", "line 1: Numeric overflow"},
+        {"SET EPOCH TO 0", ""},
+        {"SET EPOC TO 1900", ""},
+    };
+    for (const auto& c : cases) {
+        Snippet run;
+        EXPECT_EQ(run(std::string(c.command) + "\r\n"), c.error) << c.command;
+    }
+}
+
 // FIND &key takes the key's text as FIND takes the text written after it.
 TEST(Interpreter, FindThroughAMacroSeeksAsTheWrittenText) {
     ScratchDir dir;

@@ -36,6 +36,7 @@ Interpreter::Interpreter(UserInterface& ui, Clock clock) : ui_(ui), clock_(std::
 }
 
 Interpreter::~Interpreter() {
+    SetDateWindow(DateWindow{});  // the window is the run's
     try {
         closeAlternate();
     } catch (...) {

@@ -61,7 +61,7 @@ std::string DisplayText(const Value& value);
 // SET EPOCH and SET CENTURY: the hundred years from `epoch` on that a year of one or two
 // digits falls in (1950: 50-99 are 1950-1999, 00-49 are 2000-2049), and whether dates are
 // shown and typed with four-digit years. The window holds for the whole run, as the SET
-// commands do; the interpreter sets it and puts the defaults back when it starts.
+// commands do; the interpreter sets it and puts the defaults back when it starts and ends.
 struct DateWindow {
     static constexpr int kDefaultEpoch = 1950;
     int epoch = kDefaultEpoch;

@@ -204,6 +204,77 @@ TEST(Application, SetBellAndConfirmReachTheEditor) {
     }
 }
 
+// A date GET takes two digits of year in the SET EPOCH window, or four under SET CENTURY,
+// where it is ten wide; typing past its end ends the READ.
+TEST(Application, ADateGetTakesItsYearThroughSetEpochAndCentury) {
+    const struct {
+        const char* settings;
+        const char* keys;
+        const char* shown;   // the GET's cells after the READ
+        const char* stored;  // DTOS
+    } cases[] = {
+        {"", "123126", "12/31/26", "20261231"},
+        {"", "011549", "01/15/49", "20490115"},
+        {"", "070476", "07/04/76", "19760704"},
+        {"", "123150", "12/31/50", "19501231"},
+        {"SET EPOCH TO 1900\r\n", "123126", "12/31/26", "19261231"},
+        {"SET EPOCH TO 1980\r\n", "123179", "12/31/79", "20791231"},
+        {"SET CENTURY ON\r\n", "12312026", "12/31/2026", "20261231"},
+        {"SET CENTURY ON\r\n", "12311926", "12/31/1926", "19261231"},
+        {"SET CENTURY ON\r\n", "123126{Enter}", "12/31/2026", "20261231"},  // two digits and blanks
+        {"SET CENTURY ON\r\nSET EPOCH TO 1900\r\n", "123126{Enter}", "12/31/1926", "19261231"},
+        {"SET CENTURY ON\r\n", "1231202{Enter}{Esc}", "  /  /    ", "        "},  // Invalid date, then Esc
+        {"SET CENTURY ON\r\nSET CENTURY OFF\r\n", "12312026", "12/31/20", "20201231"},
+    };
+    for (const auto& c : cases) {
+        Program run(std::string(c.settings) + "d = CTOD(\"\")\r\n@ 1,1 GET d\r\nREAD\r\n@ 3,0 SAY DTOS(d)\r\n", c.keys);
+        EXPECT_EQ(run.code, 0) << c.settings << c.keys;
+        const std::string shown = c.shown;
+        EXPECT_EQ(RowText(run.console.video(), 2, 2, 1 + static_cast<int>(shown.size())), shown) << c.settings << c.keys;
+        // The GET's last cell in reverse, the one after it not.
+        const int end = 1 + static_cast<int>(shown.size());
+        EXPECT_EQ(run.console.video().at(2, end).attribute, kReverseAttr) << c.settings << c.keys;
+        EXPECT_EQ(run.console.video().at(2, end + 1).attribute, kBlankAttr) << c.settings << c.keys;
+        EXPECT_EQ(RowText(run.console.video(), 4, 1, 8), c.stored) << c.settings << c.keys;
+    }
+}
+
+TEST(Application, ADateFieldGetStoresTheYearOfTheWindow) {
+    for (const auto& [settings, keys, stored] :
+         {std::tuple<std::string, std::string, std::string>{"", "123126011549070476", "20261231 20490115 19760704"},
+          {"SET CENTURY ON\r\n", "123120260115204907041976", "20261231 20490115 19760704"}}) {
+        ScratchDir dir;
+        auto table = xbase::Table::Create("T.DBF", {{"D1", 'D', 8, 0}, {"D2", 'D', 8, 0}, {"D3", 'D', 8, 0}});
+        table->appendBlank();
+        table.reset();
+        ScratchDir::Write("P.PRG", settings + "USE T\r\n@ 1,1 GET D1\r\n@ 2,1 GET D2\r\n@ 3,1 GET D3\r\nREAD\r\nUSE\r\n");
+        KeysThenStop console(keys);
+        EXPECT_EQ(RunApplication(console, "P"), 0) << settings;
+        const auto written = xbase::Table::Open("T.DBF");
+        EXPECT_EQ(FieldOf(*written, 1, "D1") + " " + FieldOf(*written, 1, "D2") + " " + FieldOf(*written, 1, "D3"), stored)
+            << settings;
+    }
+}
+
+// RANGE bounds read by CTOD in the window: a range of this century takes its dates and
+// refuses one of the last.
+TEST(Application, ARangeAfter1999TakesDatesOfItsYears) {
+    for (const auto& [settings, message] :
+         {std::pair<std::string, std::string>{"", "Range: 01/01/00 - 12/31/49"},
+          {"SET CENTURY ON\r\n", "Range: 01/01/2000 - 12/31/2049"}}) {
+        const std::string program = settings +
+                                    "d = CTOD(\"\")\r\n@ 1,1 GET d RANGE CTOD(\"01/01/00\"), CTOD(\"12/31/49\")\r\nREAD\r\n"
+                                    "@ 3,0 SAY DTOS(d)\r\n";
+        const std::string year76 = settings.empty() ? "070476" : "07041976";
+        Program refused(program, year76);
+        EXPECT_EQ(refused.code, -1) << settings;  // still in the READ
+        EXPECT_EQ(refused.row(1).substr(79 - message.size()), message) << settings;
+        Program taken(program, year76 + "{Home}" + (settings.empty() ? "123126" : "12312026"));
+        EXPECT_EQ(taken.code, 0) << settings;
+        EXPECT_EQ(taken.row(4), "20261231") << settings;
+    }
+}
+
 TEST(Application, SetIntensityChoosesTheAttributeOfTheGets) {
     for (const auto& [settings, attribute] : {std::pair<std::string, std::uint8_t>{"", kReverseAttr},
                                               {"SET INTENSITY OFF\r\n", kBlankAttr},

@@ -2,10 +2,13 @@
 // case-sensitive, and the files qFORM writes are upper case, so every name the program
 // opens or creates is folded to upper case. A name given by a macro (REPORT FORM
 // &MH_Frm, SET ALTERNATE TO &MH_Dfname) is its variable's whole value, blanks
-// included, where dBASE reads the name only: names are trimmed.
+// included, where dBASE reads the name only: names are trimmed. A year typed with two
+// digits falls in the hundred years from 1950 (00-49 are 2000-2049), as in qfrun, where
+// Harbour's own window starts at 1900.
 INIT PROCEDURE FileCase
    Set( _SET_FILECASE, "UPPER" )
    Set( _SET_TRIMFILENAME, .T. )
+   Set( _SET_EPOCH, 1950 )
    RETURN
 
 // FILE() of qform.ch: an .NDX name that is not there is looked for with the extension

@@ -702,7 +702,7 @@ void Interpreter::setEpoch(const Command& c) {
     if (c.value) {
         const Value year = eval(c.value);
         if (year.type != 'N') throw DbaseError("Data type mismatch", "SET EPOCH");
-        if (!(year.number >= 0 && year.number <= 9999)) throw DbaseError("Numeric overflow", "SET EPOCH");
+        if (!(year.number >= 0 && year.number < 9999.5)) throw DbaseError("Numeric overflow", "SET EPOCH");
         window.epoch = static_cast<int>(std::lround(year.number));
     }
     SetDateWindow(window);

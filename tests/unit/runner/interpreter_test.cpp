@@ -408,6 +408,8 @@ TEST(Interpreter, SetEpochTakesAYear) {
         {"SET EPOCH ON", "line 1: Syntax error"},
         {"SET EPOCH TO \"1950\"", "line 1: Data type mismatch"},
         {"SET EPOCH TO 10000", "line 1: Numeric overflow"},
+        {"SET EPOCH TO 9999.6", "line 1: Numeric overflow"},
+        {"SET EPOCH TO 9999", ""},
         {"SET EPOCH TO -1", "line 1: Numeric overflow"},
         {"SET EPOCH TO 0", ""},
         {"SET EPOC TO 1900", ""},

@@ -14,24 +14,23 @@ const char* const kConverterHelp =
     "  qfconv NAME\n"
     "converts without the front screen or a terminal.\n"
     "  NAME       the image: NAME.SCR under the screen path of QF.PRM, or the file NAME\n"
-    "             itself when it has a period (ORDERS.CAP)\n"
+    "             itself when it has a period (SUPPL.CAP)\n"
     "\n"
     "Every run of cells in the attribute 71h (blue on light grey) becomes a field: a date\n"
     "for \"  /  /  \", a memo for \"MEMO\", else a character field with the text shown as its\n"
-    "initial value. Written: NAME.FLD and NAME.SPM (NAME up to its first period) in the\n"
-    "current directory, replacing a definition of that name, and the image again with the\n"
-    "field cells in the normal attribute. A screen of more than 64 fields is not converted.\n"
-    "Exit status: 0 converted, 1 no such image, more than 64 fields or the image not saved\n"
-    "again, 2 bad arguments, otherwise the number of the failed file operation.\n";
+    "initial value. NAME up to its period (SUPPL) names the definition, the system and its\n"
+    "database, and must be a dBASE name: a letter, then up to 7 letters, digits or _.\n"
+    "Written: SUPPL.FLD and SUPPL.SPM in the current directory, replacing a definition of\n"
+    "that name; the image with the field cells in the normal attribute, as SUPPL.SCR under\n"
+    "the screen path (where qform's F10 L SUPPL and qfcomp find it) and over the capture.\n"
+    "A screen of more than 64 fields is not converted.\n"
+    "Exit status: 0 converted, 1 a name that is not a dBASE name, no such image, more than\n"
+    "64 fields or an image not saved, 2 bad arguments, otherwise the number of the failed\n"
+    "file operation.\n";
 
 namespace {
 
 constexpr int kFailed = 1;
-
-std::string FieldsWritten(int count, const std::string& prefix) {
-    return std::to_string(count) + (count == 1 ? " field" : " fields") + " written to " + prefix + ".FLD and " +
-           prefix + ".SPM";
-}
 
 }  // namespace
 
@@ -49,6 +48,9 @@ int RunConverterBatch(const std::vector<std::string>& args, std::ostream& out, s
         report.converting = [&listing](const std::string& imageName) { listing << ConvertingLine(imageName) << "\n"; };
         const ConversionResult result = ConvertScreen(entry, params, limits.maxFields, report);
         switch (result.end) {
+            case ConversionEnd::BadName:
+                errors << "qfconv: " << SystemNameFault(names) << "; nothing was written\n";
+                return kFailed;
             case ConversionEnd::ImageNotFound:
                 errors << "qfconv: " << ImageNotFoundLine(names.imageName) << "\n";
                 return kFailed;
@@ -57,12 +59,12 @@ int RunConverterBatch(const std::vector<std::string>& args, std::ostream& out, s
                     << "; nothing was written\n";
                 return kFailed;
             case ConversionEnd::ImageNotSaved:
-                listing << FieldsWritten(result.fieldCount, names.prefix) << "\n";
-                errors << "qfconv: " << kImageNotSavedLine << " " << names.imageName << "\n";
+                listing << FieldsWrittenLine(result) << "\n";
+                errors << "qfconv: " << kImageNotSavedLine << " " << result.unsavedImage << "\n";
                 return kFailed;
             case ConversionEnd::Converted: break;
         }
-        listing << FieldsWritten(result.fieldCount, names.prefix) << "\n";
+        listing << FieldsWrittenLine(result) << "\n";
         return 0;
     });
 }

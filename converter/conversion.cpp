@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/field_checks.h"
 #include "common/field_slots.h"
 #include "common/platform/dos_files.h"
 #include "common/text_util.h"
@@ -31,16 +32,37 @@ void TakeTypeFromText(FieldDef& field, const std::string& text) {
     }
 }
 
+ConversionResult Ended(ConversionEnd end, int fieldCount) {
+    ConversionResult result;
+    result.end = end;
+    result.fieldCount = fieldCount;
+    return result;
+}
+
 }  // namespace
 
 ConversionNames ConversionNamesOf(const std::string& screenEntry) {
     ConversionNames names;
     names.screenName = Trim(screenEntry).substr(0, 10);
-    const std::size_t period = names.screenName.find('.');
+    const std::size_t lastSeparator = names.screenName.find_last_of(":\\/");
+    const std::size_t nameStart = lastSeparator == std::string::npos ? 0 : lastSeparator + 1;
+    const std::size_t period = names.screenName.find('.', nameStart);
     names.imageName = period == std::string::npos ? names.screenName + ".SCR" : names.screenName;
     names.prefix = names.screenName.substr(0, period);
-    names.systemName = names.screenName.substr(0, 8);
+    names.definitionImage = names.prefix + ".SCR";
+    names.systemName = names.prefix.substr(nameStart);
     return names;
+}
+
+bool ConversionNames::SavedTwice() const { return ToUpper(imageName) != ToUpper(definitionImage); }
+
+std::string SystemNameFault(const ConversionNames& names) {
+    const std::string& name = names.systemName;
+    if (name.empty()) return "No name before the period in " + names.imageName;
+    if (!IsDbaseName(name.substr(0, 1))) return "Name " + name + " must start with a letter";
+    if (!IsDbaseName(name)) return "Name " + name + " may hold only letters, digits and _";
+    if (name.size() > 8) return "Name " + name + " is longer than 8 characters";
+    return "";
 }
 
 SystemDef ConvertedSystem(const std::string& systemName) {
@@ -98,14 +120,16 @@ void ScanScreen(ScreenImage& image, FieldTable& table, const SystemDef& system,
 ConversionResult ConvertScreen(const std::string& screenEntry, const ParamRecord& params, int maxFields,
                                const ConversionReport& report) {
     const ConversionNames names = ConversionNamesOf(screenEntry);
+    // The system, its database and the definition's files all take the one name.
+    if (!SystemNameFault(names).empty()) return Ended(ConversionEnd::BadName, 0);
     const std::string imageFile = params.screenPath.str() + names.imageName;
     const std::optional<Bytes> captured = ReadFileBytes(imageFile);
-    if (!captured || captured->size() < kImageBytes) return {ConversionEnd::ImageNotFound, 0};
+    if (!captured || captured->size() < kImageBytes) return Ended(ConversionEnd::ImageNotFound, 0);
     ScreenImage image;
     std::copy_n(captured->begin(), kImageBytes, image.bytes.begin());
     // A screen the table cannot hold whole is refused before anything is written, so
     // that no field is lost without a word.
-    if (const int runs = CountFieldRuns(image); runs > maxFields) return {ConversionEnd::TooManyFields, runs};
+    if (const int runs = CountFieldRuns(image); runs > maxFields) return Ended(ConversionEnd::TooManyFields, runs);
 
     if (report.converting) report.converting(names.imageName);
     const SystemDef system = ConvertedSystem(names.systemName);
@@ -115,13 +139,27 @@ ConversionResult ConvertScreen(const std::string& screenEntry, const ParamRecord
     ScanScreen(image, table, system, report.marked);
     WriteFields(table, names.prefix);
     WriteSystem(system, names.prefix);
+    ConversionResult result = Ended(ConversionEnd::Converted, table.fieldCount);
+    result.filesWritten = {names.prefix + ".FLD", names.prefix + ".SPM"};
     if (report.written) report.written();
+    const auto notSaved = [&result](const std::string& name) {
+        result.end = ConversionEnd::ImageNotSaved;
+        result.unsavedImage = name;
+        return result;
+    };
+    // The definition's own image first: when it cannot be saved the capture stays as it
+    // was, so that the same conversion can be run again.
+    if (names.SavedTwice()) {
+        if (!TryReplaceFile(params.screenPath.str() + names.definitionImage, Bytes(image.bytes.begin(), image.bytes.end())))
+            return notSaved(names.definitionImage);
+        result.filesWritten.push_back(names.definitionImage);
+    }
     // A capture of the whole 25-row screen is 4000 bytes: what follows the 24 rows read
     // is saved back as it was.
     Bytes saved = *captured;
     std::copy(image.bytes.begin(), image.bytes.end(), saved.begin());
-    if (!TryReplaceFile(imageFile, saved)) return {ConversionEnd::ImageNotSaved, table.fieldCount};
-    return {ConversionEnd::Converted, table.fieldCount};
+    if (!TryReplaceFile(imageFile, saved)) return notSaved(names.imageName);
+    return result;
 }
 
 std::string ImageNotFoundLine(const std::string& imageName) { return "Screen " + imageName + " not found"; }
@@ -134,5 +172,22 @@ std::string TooManyFieldsLine(const std::string& imageName, int fieldCount, int 
 const char* const kImageNotSavedLine = "Could not save modified screen";
 
 std::string ConvertingLine(const std::string& imageName) { return "Converting " + imageName; }
+
+namespace {
+std::string FieldCount(int count) { return std::to_string(count) + (count == 1 ? " field" : " fields"); }
+}  // namespace
+
+std::string ConvertedLine(int fieldCount, const std::string& prefix) {
+    return FieldCount(fieldCount) + " converted into " + prefix + ". Press any key.";
+}
+
+std::string FieldsWrittenLine(const ConversionResult& result) {
+    std::string files;
+    for (std::size_t k = 0; k < result.filesWritten.size(); ++k) {
+        if (k > 0) files += k + 1 == result.filesWritten.size() ? " and " : ", ";
+        files += result.filesWritten[k];
+    }
+    return FieldCount(result.fieldCount) + " written to " + files;
+}
 
 }  // namespace qf

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/defstore.h"
 #include "common/screen.h"
@@ -16,14 +17,22 @@ namespace qf {
 // A cell of a captured screen belongs to a field exactly when it has this attribute.
 inline constexpr std::uint8_t kCapturedFieldAttr = 0x71;
 
-// The names one Screen entry stands for.
+// The names one Screen entry stands for. A drive or directory typed in front of the name
+// stays in the file names; the period that starts an extension is looked for after it.
 struct ConversionNames {
-    std::string screenName;  // the entry trimmed
-    std::string imageName;   // the screen name, with ".SCR" unless it has a period
-    std::string prefix;      // the screen name up to its first period: NAME.FLD, NAME.SPM
-    std::string systemName;  // the screen name cut to 8: systemName and databaseName
+    std::string screenName;       // the entry trimmed
+    std::string imageName;        // the screen name, with ".SCR" unless its name has a period
+    std::string prefix;           // the screen name up to that period: NAME.FLD, NAME.SPM
+    std::string definitionImage;  // prefix + ".SCR": the image the designer loads
+    std::string systemName;       // the name of the prefix: systemName and databaseName
+    // The converted image is saved twice when the capture is not the definition's image.
+    bool SavedTwice() const;
 };
 ConversionNames ConversionNamesOf(const std::string& screenEntry);
+
+// Why the system name cannot name a dBASE system and database, as the line that says so
+// ("" when it can): it must be a letter, then up to 7 letters, digits or _.
+std::string SystemNameFault(const ConversionNames& names);
 
 // The SystemDef of a converted screen: the system and its one database named systemName,
 // "1987", blank texts and file slots, every module flag "Y".
@@ -53,18 +62,23 @@ struct ConversionReport {
 
 enum class ConversionEnd {
     Converted,      // definition written, image saved
+    BadName,        // the entry names no dBASE system: nothing read or written
     ImageNotFound,  // nothing written
     TooManyFields,  // more runs than the table holds: nothing written
-    ImageNotSaved,  // definition written, the image left as captured
+    ImageNotSaved,  // .FLD and .SPM written, an image not saved (the capture left as captured)
 };
 struct ConversionResult {
     ConversionEnd end = ConversionEnd::Converted;
-    int fieldCount = 0;  // the fields written, or found when there were too many
+    int fieldCount = 0;                    // the fields written, or found when there were too many
+    std::vector<std::string> filesWritten;  // the definition's files, in the order written
+    std::string unsavedImage;              // ImageNotSaved: the image file that was not saved
 };
 
-// The whole conversion of the Screen entry: the image read and saved under the screen
-// path of `params` (a file longer than the 24 rows keeps the bytes after them), the definition written under the prefix as it stands (the current
-// directory unless it names another). A failure to write the .FLD or .SPM throws
+// The whole conversion of the Screen entry: the image read under the screen path of
+// `params`, the .FLD and .SPM written under the prefix as it stands (the current directory
+// unless it names another), the converted image saved as the definition's image under
+// the screen path and then over the capture (a capture longer than the 24 rows keeps the
+// bytes after them), each file replaced whole. A failure to write the .FLD or .SPM throws
 // RuntimeError.
 ConversionResult ConvertScreen(const std::string& screenEntry, const ParamRecord& params, int maxFields,
                                const ConversionReport& report);
@@ -75,5 +89,9 @@ std::string TooManyFieldsLine(const std::string& imageName, int fieldCount, int 
 extern const char* const kImageNotSavedLine;
 // "Converting " + the image name, as the run shows it.
 std::string ConvertingLine(const std::string& imageName);
+// "2 fields converted into ORDERS. Press any key.", the front screen's last line.
+std::string ConvertedLine(int fieldCount, const std::string& prefix);
+// "2 fields written to ORDERS.FLD and ORDERS.SPM" (the files of the result).
+std::string FieldsWrittenLine(const ConversionResult& result);
 
 }  // namespace qf

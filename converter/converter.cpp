@@ -60,8 +60,12 @@ void Converter::Convert() {
     };
     report.written = definitionWritten;
     const ConversionResult result = ConvertScreen(screenEntry_, params_, limits_.maxFields, report);
-    const std::string imageName = ConversionNamesOf(screenEntry_).imageName;
+    const ConversionNames names = ConversionNamesOf(screenEntry_);
+    const std::string& imageName = names.imageName;
     switch (result.end) {
+        case ConversionEnd::BadName:
+            screen_.ConsoleLine(SystemNameFault(names));
+            screen_.PressAnyKey();
         case ConversionEnd::ImageNotFound:
             screen_.ConsoleLine(ImageNotFoundLine(imageName));
             screen_.PressAnyKey();
@@ -69,10 +73,16 @@ void Converter::Convert() {
             screen_.ConsoleLine(TooManyFieldsLine(imageName, result.fieldCount, limits_.maxFields));
             screen_.PressAnyKey();
         case ConversionEnd::ImageNotSaved:
-            screen_.ConsoleLine(kImageNotSavedLine);
+            screen_.ConsoleLine(result.unsavedImage == imageName ? std::string(kImageNotSavedLine)
+                                                                 : std::string(kImageNotSavedLine) + " as " +
+                                                                       result.unsavedImage);
             screen_.PressAnyKey();
         case ConversionEnd::Converted: break;
     }
+    // The image stays up with its fields marked while the count is read.
+    screen_.WriteAt(kMessageRow, kMessageColumn, Replicate(kScreenColumns - kMessageColumn + 1, ' '), kNormalAttr);
+    screen_.WriteAt(kMessageRow, kMessageColumn, ConvertedLine(result.fieldCount, names.prefix), kNormalAttr);
+    screen_.GetKey();
     screen_.ClearScreen(kNormalAttr);
     throw ProgramExit{0};
 }

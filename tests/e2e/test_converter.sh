@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # qfconv in a real terminal: the front screen, F10 writing nothing, a name typed and F1
 # turning the captured screen's field runs into ORDERS.FLD and ORDERS.SPM with the image
-# saved back in the normal attribute; qfcomp compiles the definition, and the command
-# line then finds no fields left.
+# saved back in the normal attribute and the count shown; qfcomp compiles the definition,
+# and the command line then finds no fields left.
 source "$(dirname "$0")/lib.sh"
 
 # A captured form: blanks in 07h, two labels, a date run at row 5, columns 20-27, and a
@@ -43,13 +43,17 @@ e2e_keys F10
 e2e_assert_shell_back quit
 [ "$(ls "$E2E_DIR" | tr '\n' ' ')" = "ORDERS.SCR " ] || e2e_fail "F10 wrote files: $(ls "$E2E_DIR")"
 
-# A name typed and F1: the definition is written, the image saved back, the screen cleared.
+# A name typed and F1: the definition is written, the image saved back and shown with
+# its fields marked and the count; a key clears the screen.
 e2e_keys C-l
 e2e_type "$BIN_DIR/qfconv; echo \"exit \$?\""
 e2e_wait_for 'qFORM CONVERT'
 e2e_keys -l orders
 e2e_wait_for '^║ Screen: ORDERS +║$'
 e2e_keys F1
+e2e_wait_for '^ {15}2 fields converted into ORDERS\. Press any key\.$' 10
+e2e_assert_screen '^  Ordered:         ■■■■■■■■$'
+e2e_keys Enter
 e2e_wait_for '^exit 0$' 10
 e2e_assert_shell_back converted
 [ "$(ls "$E2E_DIR" | tr '\n' ' ')" = "ORDERS.FLD ORDERS.SCR ORDERS.SPM " ] ||

@@ -289,6 +289,8 @@ e2e_text 'legacy.cap'
 e2e_wait_for '^║ Screen: LEGACY\.CAP +║$' 5
 picture converter
 e2e_keys F1
+e2e_wait_for '^ {15}4 fields converted into LEGACY\. Press any key\.$' 10
+e2e_keys Enter
 e2e_wait_for '^║ +qForm Menu +║$' 10
 
 # ---- F10: the terminal as it was.
@@ -297,7 +299,7 @@ e2e_assert_restored "$E2E_DIR/stty"
 e2e_assert_shell_back typical
 
 # ---- The files: the definition, the three applications, the manual, the conversion.
-[[ $(cd "$WORK" && ls | tr '\n' ' ') == "LEGACY.CAP LEGACY.FLD LEGACY.SPM MANUAL.TXT ORDERS.BIN ORDERS.FLD ORDERS.PRC ORDERS.PRG ORDERS.SCR ORDERS.SPM ORDERS.Spr ORDFILE.DBF ORDFILE.DBT QF.PRM REZEZU.DAT " ]] ||
+[[ $(cd "$WORK" && ls | tr '\n' ' ') == "LEGACY.CAP LEGACY.FLD LEGACY.SCR LEGACY.SPM MANUAL.TXT ORDERS.BIN ORDERS.FLD ORDERS.PRC ORDERS.PRG ORDERS.SCR ORDERS.SPM ORDERS.Spr ORDFILE.DBF ORDFILE.DBT QF.PRM REZEZU.DAT " ]] ||
     e2e_fail "the run left other files: $(ls "$WORK")"
 cmp -s "$BIN_DIR/REZEZU.DAT" "$WORK/REZEZU.DAT" || e2e_fail "the manual template was changed"
 
@@ -463,18 +465,20 @@ check([l.split()[-1] for l in stripped if l.startswith("Field NAME:")] ==
 check(sum("ORDERS User Manual" in l for l in lines) == len(pages) - 2, "MANUAL.TXT: a page without its header")
 
 # The conversion: a character field for each 71h run (dates, memos and initial values
-# recognised), the image saved again with those cells in 0Fh and nothing else changed.
+# recognised), the image saved again with those cells in 0Fh and nothing else changed,
+# over the capture and as the definition's LEGACY.SCR.
 got = fields_of("LEGACY.FLD")
-want = ["F_1|LEGACY.C|F|D|0||||||||3,15,8", "F_2|LEGACY.C|F|M|0||||||||4,15,4",
-        "F_3|LEGACY.C|F|C|0||||||ACME CORP||5,15,12", "F_4|LEGACY.C|F|C|0||||||||5,46,6"]
+want = ["F_1|LEGACY|F|D|0||||||||3,15,8", "F_2|LEGACY|F|M|0||||||||4,15,4",
+        "F_3|LEGACY|F|C|0||||||ACME CORP||5,15,12", "F_4|LEGACY|F|C|0||||||||5,46,6"]
 check(got == want, "LEGACY.FLD holds:\n  " + "\n  ".join(got))
 legacy = read("LEGACY.SPM")
-check(len(legacy) == 753 and counted(legacy, 0, 8) == "LEGACY.C" and counted(legacy, 233, 8) == "LEGACY.C",
-      "LEGACY.SPM does not name LEGACY.C")
+check(len(legacy) == 753 and counted(legacy, 0, 8) == "LEGACY" and counted(legacy, 233, 8) == "LEGACY",
+      "LEGACY.SPM does not name LEGACY")
 captured, saved = read("LEGACY.orig", runs), read("LEGACY.CAP")
 check(len(saved) == 3840, f"LEGACY.CAP is {len(saved)} bytes")
 expected = bytes(b if k % 2 == 0 or b != 0x71 else 0x0F for k, b in enumerate(captured))
 check(saved == expected and 0x71 in captured[1::2], "LEGACY.CAP is not the capture with its field cells in 0Fh")
+check(read("LEGACY.SCR") == expected, "LEGACY.SCR is not the converted image")
 
 print("\n".join(faults))
 PY

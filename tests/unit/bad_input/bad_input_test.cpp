@@ -480,9 +480,9 @@ const std::vector<FileCases> kCases{
      {
          {D::Truncated, 1, "qfconv: Screen MEMB.CAP not found"},
          {D::Empty, 1, "qfconv: Screen MEMB.CAP not found"},
-         {D::Oversized, 0, "15 fields written to MEMB.FLD and MEMB.SPM"},
-         {D::Huge, 0, "15 fields written to MEMB.FLD and MEMB.SPM"},
-         {D::Random, 0, "8 fields written to MEMB.FLD and MEMB.SPM"},
+         {D::Oversized, 0, "15 fields written to MEMB.FLD, MEMB.SPM and MEMB.SCR"},
+         {D::Huge, 0, "15 fields written to MEMB.FLD, MEMB.SPM and MEMB.SCR"},
+         {D::Random, 0, "8 fields written to MEMB.FLD, MEMB.SPM and MEMB.SCR"},
          {D::Unreadable, 1, "qfconv: Screen MEMB.CAP not found"},
      }},
     // The designer takes a QF.PRM it cannot use for blank paths and keeps the screen

@@ -30,8 +30,8 @@ TEST(ConverterBatch, ConvertsWithoutTheFrontScreen) {
     const Case cases[] = {
         {{"ORDERS"}, "ORDERS.SCR", "Converting ORDERS.SCR\n2 fields written to ORDERS.FLD and ORDERS.SPM\n", "ORDERS"},
         {{"orders"}, "ORDERS.SCR", "Converting ORDERS.SCR\n2 fields written to ORDERS.FLD and ORDERS.SPM\n", "ORDERS"},
-        {{"ORDERS.CAP"}, "ORDERS.CAP", "Converting ORDERS.CAP\n2 fields written to ORDERS.FLD and ORDERS.SPM\n",
-         "ORDERS"},
+        {{"ORDERS.CAP"}, "ORDERS.CAP",
+         "Converting ORDERS.CAP\n2 fields written to ORDERS.FLD, ORDERS.SPM and ORDERS.SCR\n", "ORDERS"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0]);
@@ -65,6 +65,8 @@ TEST(ConverterBatch, Failures) {
     };
     const Case cases[] = {
         {"no image", {"ORDERS"}, 1, "qfconv: Screen ORDERS.SCR not found\n"},
+        {"not a dBASE name", {"my-form.cp"}, 1,
+         "qfconv: Name MY-FORM may hold only letters, digits and _; nothing was written\n"},
         {"no name", {}, 2, "qfconv: no definition name given\nTry 'qfconv --help' for more information.\n"},
         {"two names", {"A", "B"}, 2, "qfconv: only one definition name may be given"},
         {"an option", {"--ver"}, 2, "qfconv: unknown option \"--ver\"\n"},

@@ -102,13 +102,13 @@ TEST(Conversion, SystemOfTheConvertedScreen) {
     ASSERT_EQ(ConvertScreen("ORDERS.CAP", ParamRecord{}, kMaxFields, {}).end, ConversionEnd::Converted);
     SystemDef system;
     ReadSystem(system, "ORDERS");
-    EXPECT_EQ(system.systemName, "ORDERS.C");
+    EXPECT_EQ(system.systemName, "ORDERS");
     EXPECT_EQ(system.copyrightDate, "1987");
     EXPECT_EQ(system.programmerName.str(), std::string(50, ' '));
     EXPECT_EQ(system.copyrightHolder.str(), std::string(50, ' '));
     EXPECT_EQ(system.systemDescription.str(), std::string(76, ' '));
     for (int k = 1; k <= kModuleFlagCount; ++k) EXPECT_EQ(system.flag(k), "Y") << k;
-    EXPECT_EQ(system.files[0].databaseName, "ORDERS.C");
+    EXPECT_EQ(system.files[0].databaseName, "ORDERS");
     for (std::size_t slot = 0; slot < system.files.size(); ++slot) {
         if (slot > 0) {
             EXPECT_EQ(system.files[slot].databaseName.str(), std::string(8, ' ')) << slot;
@@ -117,7 +117,7 @@ TEST(Conversion, SystemOfTheConvertedScreen) {
         EXPECT_EQ(system.files[slot].fileNoun.str(), std::string(25, ' ')) << slot;
         EXPECT_EQ(system.files[slot].recordNoun.str(), std::string(20, ' ')) << slot;
     }
-    EXPECT_EQ(ReadFieldFile("ORDERS").slot(1).fileName, "ORDERS.C");
+    EXPECT_EQ(ReadFieldFile("ORDERS").slot(1).fileName, "ORDERS");
 }
 
 TEST(Conversion, NamesOfTheEntry) {
@@ -125,22 +125,133 @@ TEST(Conversion, NamesOfTheEntry) {
         const char* entry;
         const char* image;
         const char* prefix;
+        const char* definitionImage;
         const char* system;
+        const char* fault;  // "" when the system name is a dBASE name
     };
     const Case cases[] = {
-        {"ORDERS    ", "ORDERS.SCR", "ORDERS", "ORDERS"},
-        {"  ORDERS  ", "ORDERS.SCR", "ORDERS", "ORDERS"},
-        {"ORDERS.CAP", "ORDERS.CAP", "ORDERS", "ORDERS.C"},
-        {"A.B.C", "A.B.C", "A", "A.B.C"},
-        {"CUSTOMERS1", "CUSTOMERS1.SCR", "CUSTOMERS1", "CUSTOMER"},
-        {"B:SALES", "B:SALES.SCR", "B:SALES", "B:SALES"},
+        {"ORDERS    ", "ORDERS.SCR", "ORDERS", "ORDERS.SCR", "ORDERS", ""},
+        {"  ORDERS  ", "ORDERS.SCR", "ORDERS", "ORDERS.SCR", "ORDERS", ""},
+        {"ORDERS.CAP", "ORDERS.CAP", "ORDERS", "ORDERS.SCR", "ORDERS", ""},
+        {"SUPPL.SCR", "SUPPL.SCR", "SUPPL", "SUPPL.SCR", "SUPPL", ""},
+        {"A.B.C", "A.B.C", "A", "A.SCR", "A", ""},
+        {"PART_2.C", "PART_2.C", "PART_2", "PART_2.SCR", "PART_2", ""},
+        {"B:SALES", "B:SALES.SCR", "B:SALES", "B:SALES.SCR", "SALES", ""},
+        {"B:SALES.CP", "B:SALES.CP", "B:SALES", "B:SALES.SCR", "SALES", ""},
+        // The period of an extension is the one in the name, not in a directory.
+        {"..\\X.CAP", "..\\X.CAP", "..\\X", "..\\X.SCR", "X", ""},
+        {"../X", "../X.SCR", "../X", "../X.SCR", "X", ""},
+        {"CUSTOMERS1", "CUSTOMERS1.SCR", "CUSTOMERS1", "CUSTOMERS1.SCR", "CUSTOMERS1",
+         "Name CUSTOMERS1 is longer than 8 characters"},
+        {"MY-FORM.CP", "MY-FORM.CP", "MY-FORM", "MY-FORM.SCR", "MY-FORM",
+         "Name MY-FORM may hold only letters, digits and _"},
+        {"1995.CAP", "1995.CAP", "1995", "1995.SCR", "1995",
+         "Name 1995 must start with a letter"},
+        {".CAP", ".CAP", "", ".SCR", "", "No name before the period in .CAP"},
+        {"B:.CAP", "B:.CAP", "B:", "B:.SCR", "", "No name before the period in B:.CAP"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
         const ConversionNames names = ConversionNamesOf(c.entry);
-        EXPECT_EQ(names.imageName, c.image) << c.entry;
-        EXPECT_EQ(names.prefix, c.prefix) << c.entry;
-        EXPECT_EQ(names.systemName, c.system) << c.entry;
+        EXPECT_EQ(names.imageName, c.image);
+        EXPECT_EQ(names.prefix, c.prefix);
+        EXPECT_EQ(names.definitionImage, c.definitionImage);
+        EXPECT_EQ(names.systemName, c.system);
+        EXPECT_EQ(SystemNameFault(names), c.fault);
+        EXPECT_EQ(names.SavedTwice(), std::string(c.image) != c.definitionImage);
     }
+}
+
+// A capture with an extension: the definition takes the name before it, and the
+// converted image is saved as NAME.SCR beside the capture as well as over it.
+TEST(Conversion, CaptureWithAnExtensionGivesTheDefinitionItsImage) {
+    struct Case {
+        const char* what;
+        const char* screenPath;  // a directory made for it, or ""
+        std::size_t captureSize;
+    };
+    const Case cases[] = {
+        {"here", "", kImageBytes},
+        {"under the screen path", "SCREENS/", kImageBytes},
+        {"a capture of 25 rows", "", 4000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        const std::string path = c.screenPath;
+        if (!path.empty()) std::filesystem::create_directory(path);
+        const ScreenImage captured = CapturedImage({{5, 20, "  /  /  "}, {6, 20, "ACME"}});
+        std::string capture(captured.bytes.begin(), captured.bytes.end());
+        capture.resize(c.captureSize, '\x17');
+        ScratchDir::Write(path + "SUPPL.CAP", capture);
+        ParamRecord params;
+        params.screenPath = path;
+        const ConversionResult result = ConvertScreen("SUPPL.CAP", params, kMaxFields, {});
+        EXPECT_EQ(result.end, ConversionEnd::Converted);
+        EXPECT_EQ(result.filesWritten, (std::vector<std::string>{"SUPPL.FLD", "SUPPL.SPM", "SUPPL.SCR"}));
+        EXPECT_EQ(FieldsWrittenLine(result), "2 fields written to SUPPL.FLD, SUPPL.SPM and SUPPL.SCR");
+
+        // The definition's image is a screen image of 24 rows; the capture keeps its length.
+        EXPECT_EQ(ScratchDir::Read(path + "SUPPL.SCR").size(), kImageBytes);
+        EXPECT_TRUE(ReadImage(path + "SUPPL.SCR") == WithoutFieldCells(captured));
+        const std::string rewritten = ScratchDir::Read(path + "SUPPL.CAP");
+        EXPECT_EQ(rewritten.size(), c.captureSize);
+        EXPECT_TRUE(ReadImage(path + "SUPPL.CAP") == WithoutFieldCells(captured));
+        EXPECT_EQ(rewritten.substr(kImageBytes), capture.substr(kImageBytes));
+
+        SystemDef system;
+        ReadSystem(system, "SUPPL");
+        EXPECT_EQ(system.systemName, "SUPPL");
+        EXPECT_EQ(system.files[0].databaseName, "SUPPL");
+        const FieldTable table = ReadFieldFile("SUPPL");
+        ASSERT_EQ(table.fieldCount, 2);
+        EXPECT_EQ(table.slot(1).fileName, "SUPPL");
+        EXPECT_EQ(table.slot(2).fileName, "SUPPL");
+    }
+}
+
+TEST(Conversion, EntryNamingTheDefinitionImageSavesItOnce) {
+    ScratchDir dir;
+    const ScreenImage captured = CapturedImage({{5, 20, "AB"}});
+    WriteImage("SUPPL.SCR", captured);
+    const ConversionResult result = ConvertScreen("SUPPL.SCR", ParamRecord{}, kMaxFields, {});
+    EXPECT_EQ(result.end, ConversionEnd::Converted);
+    EXPECT_EQ(FieldsWrittenLine(result), "1 field written to SUPPL.FLD and SUPPL.SPM");
+    EXPECT_TRUE(ReadImage("SUPPL.SCR") == WithoutFieldCells(captured));
+    EXPECT_EQ(ScratchDir::Entries(), (std::vector<std::string>{"SUPPL.FLD", "SUPPL.SCR", "SUPPL.SPM"}));
+}
+
+TEST(Conversion, NameThatIsNotADbaseNameWritesNothing) {
+    for (const char* entry : {"MY-FORM.CP", "1995.CAP", "CUSTOMERS1", ".CAP"}) {
+        SCOPED_TRACE(entry);
+        ScratchDir dir;
+        const ConversionNames names = ConversionNamesOf(entry);
+        WriteImage(names.imageName, CapturedImage({{5, 20, "AB"}}));
+        const std::vector<std::string> before = ScratchDir::Entries();
+        const std::string captureBefore = ScratchDir::Read(names.imageName);
+        bool reported = false;
+        ConversionReport report;
+        report.converting = [&](const std::string&) { reported = true; };
+        EXPECT_EQ(ConvertScreen(entry, ParamRecord{}, kMaxFields, report).end, ConversionEnd::BadName);
+        EXPECT_FALSE(reported);
+        EXPECT_EQ(ScratchDir::Entries(), before);
+        EXPECT_EQ(ScratchDir::Read(names.imageName), captureBefore);
+    }
+}
+
+// The definition's image cannot be saved: the capture stays as captured, so that the
+// conversion can be run again once the cause is gone.
+TEST(Conversion, DefinitionImageNotSavedLeavesTheCapture) {
+    ScratchDir dir;
+    const ScreenImage captured = CapturedImage({{5, 20, "AB"}});
+    WriteImage("SUPPL.CAP", captured);
+    std::filesystem::create_directory("SUPPL.SCR");
+    const ConversionResult result = ConvertScreen("SUPPL.CAP", ParamRecord{}, kMaxFields, {});
+    EXPECT_EQ(result.end, ConversionEnd::ImageNotSaved);
+    EXPECT_EQ(result.unsavedImage, "SUPPL.SCR");
+    EXPECT_EQ(FieldsWrittenLine(result), "1 field written to SUPPL.FLD and SUPPL.SPM");
+    EXPECT_TRUE(ReadImage("SUPPL.CAP") == captured);
+    EXPECT_EQ(ReadFieldFile("SUPPL").fieldCount, 1);
 }
 
 TEST(Conversion, ImageUnderTheScreenPathDefinitionHere) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "common/text_util.h"
+#include "converter/conversion.h"
 #include "converter_rig.h"
 #include "tests/support/framed_screen.h"
 
@@ -99,33 +100,63 @@ TEST(ConverterProgram, F10WritesNothing) {
             ASSERT_TRUE(run.console.video().at(row, column) == (Cell{' ', 0x0F})) << row << "," << column;
 }
 
-TEST(ConverterProgram, F1ConvertsAndClearsTheScreen) {
-    ScratchDir dir;
-    WriteParamFile("ORDERS");
-    const ScreenImage captured = CapturedImage({{5, 20, "  /  /  "}, {6, 20, "MEMO"}});
-    WriteImage("ORDERS.SCR", captured);
-    ProgramRun run("{F1}");
-    EXPECT_EQ(run.code, 0);
-    EXPECT_EQ(run.console.keysLeft(), 0u);
-    EXPECT_EQ(ScratchDir::Entries(),
-              (std::vector<std::string>{"ORDERS.FLD", "ORDERS.SCR", "ORDERS.SPM", "QF.PRM"}));
-    EXPECT_TRUE(ReadImage("ORDERS.SCR") == WithoutFieldCells(captured));
-    const FieldTable table = ReadFieldFile("ORDERS");
-    ASSERT_EQ(table.fieldCount, 2);
-    EXPECT_EQ(table.slot(1).fieldType, "D");
-    EXPECT_EQ(table.slot(2).fieldType, "M");
-    EXPECT_EQ(RowText(run.console.video(), 1), std::string(80, ' '));
-    EXPECT_EQ(run.console.video().cursorRow, 1);
-    // QF.PRM is read, never written.
-    ParamRecord params;
-    EXPECT_EQ(Trim(ReadParams(params)), "ORDERS");
+TEST(ConverterProgram, F1ConvertsSaysHowManyFieldsAndClearsTheScreen) {
+    struct Case {
+        const char* keys;
+        const char* capture;
+        const char* line;  // row 25 from column 16 once the definition is written
+        std::vector<std::string> entries;
+    };
+    const Case cases[] = {
+        {"{F1}", "ORDERS.SCR", "2 fields converted into ORDERS. Press any key.",
+         {"ORDERS.FLD", "ORDERS.SCR", "ORDERS.SPM", "QF.PRM"}},
+        {"SUPPL.CAP{F1}", "SUPPL.CAP", "2 fields converted into SUPPL. Press any key.",
+         {"QF.PRM", "SUPPL.CAP", "SUPPL.FLD", "SUPPL.SCR", "SUPPL.SPM"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        ScratchDir dir;
+        WriteParamFile("ORDERS");
+        const ScreenImage captured = CapturedImage({{5, 20, "  /  /  "}, {6, 20, "MEMO"}});
+        WriteImage(c.capture, captured);
+        const std::string prefix = ConversionNamesOf(c.capture).prefix;
+
+        // Before the key: the image with its fields marked, and the count on row 25.
+        ProgramRun waiting(c.keys);
+        EXPECT_EQ(waiting.code, -1);
+        const VideoBuffer& v = waiting.console.video();
+        const std::string line = c.line;
+        EXPECT_EQ(RowText(v, 25, 1, 80), std::string(15, ' ') + line + std::string(65 - line.size(), ' '));
+        for (int column = 1; column <= 80; ++column) EXPECT_EQ(v.at(25, column).attribute, 0x0F) << column;
+        EXPECT_EQ(RowText(v, 1, 30, 44), "CUSTOMER ORDERS");
+        EXPECT_EQ(RowText(v, 5, 20, 27), std::string(8, '\xFE'));
+        EXPECT_EQ(ScratchDir::Entries(), c.entries);
+
+        WriteImage(c.capture, captured);
+        ProgramRun run(std::string(c.keys) + "x");
+        EXPECT_EQ(run.code, 0);
+        EXPECT_EQ(run.console.keysLeft(), 0u);
+        EXPECT_EQ(ScratchDir::Entries(), c.entries);
+        EXPECT_TRUE(ReadImage(c.capture) == WithoutFieldCells(captured));
+        EXPECT_TRUE(ReadImage(prefix + ".SCR") == WithoutFieldCells(captured));
+        const FieldTable table = ReadFieldFile(prefix);
+        ASSERT_EQ(table.fieldCount, 2);
+        EXPECT_EQ(table.slot(1).fieldType, "D");
+        EXPECT_EQ(table.slot(2).fieldType, "M");
+        for (int row = 1; row <= 25; ++row) EXPECT_EQ(RowText(run.console.video(), row), std::string(80, ' ')) << row;
+        EXPECT_EQ(run.console.video().cursorRow, 1);
+        // QF.PRM is read, never written.
+        ParamRecord params;
+        EXPECT_EQ(Trim(ReadParams(params)), "ORDERS");
+    }
+    EXPECT_EQ(ConvertedLine(1, "A"), "1 field converted into A. Press any key.");
 }
 
 TEST(ConverterProgram, TheRunShowsTheImageWithMarkersAndTheConvertingLine) {
     ScratchDir dir;
     const ScreenImage captured = CapturedImage({{5, 20, "01/02/87"}, {24, 79, "XY"}});
     WriteImage("ORDERS.CAP", captured);
-    ScriptedConsole console("orders.cap{F1}");
+    ScriptedConsole console("orders.cap{F1}x");
     Converter converter(console);
     std::optional<VideoBuffer> during;
     converter.definitionWritten = [&] { during = console.video(); };
@@ -160,7 +191,7 @@ TEST(ConverterProgram, TheRunShowsTheImageWithMarkersAndTheConvertingLine) {
     EXPECT_EQ(saved.attribute(5, 20), 0x0F);
     EXPECT_EQ(saved.character(24, 80), 'Y');
     EXPECT_TRUE(saved == WithoutFieldCells(captured));
-    EXPECT_EQ(ScratchDir::Entries(), (std::vector<std::string>{"ORDERS.CAP", "ORDERS.FLD", "ORDERS.SPM"}));
+    EXPECT_EQ(ScratchDir::Entries(), (std::vector<std::string>{"ORDERS.CAP", "ORDERS.FLD", "ORDERS.SCR", "ORDERS.SPM"}));
 }
 
 TEST(ConverterProgram, ScreenPathOfTheParameterFile) {
@@ -169,7 +200,7 @@ TEST(ConverterProgram, ScreenPathOfTheParameterFile) {
     WriteParamFile("ORDERS", "SCREENS\\");
     const ScreenImage captured = CapturedImage({{5, 20, "AB"}});
     WriteImage("SCREENS/ORDERS.SCR", captured);
-    ProgramRun run("{F1}");
+    ProgramRun run("{F1}x");
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(ScratchDir::Entries(), (std::vector<std::string>{"ORDERS.FLD", "ORDERS.SPM", "QF.PRM", "SCREENS"}));
     EXPECT_TRUE(ReadImage("SCREENS/ORDERS.SCR") == WithoutFieldCells(captured));
@@ -194,6 +225,11 @@ TEST(ConverterProgram, FailuresShowTheirMessageAndWaitForAKey) {
          "ORDERS.CAP{F1}",
          "Screen ORDERS.CAP not found",
          {"ORDERS.CAP"}},
+        {"a name that is not a dBASE name",
+         [] { WriteImage("MY-FORM.CP", CapturedImage({{5, 20, "AB"}})); },
+         "MY-FORM.CP{F1}",
+         "Name MY-FORM may hold only letters, digits and _",
+         {"MY-FORM.CP"}},
         {"more fields than a definition holds",
          [&] { WriteImage("ORDERS.SCR", CapturedImage(many)); },
          "ORDERS{F1}",
@@ -244,6 +280,19 @@ TEST(ConverterProgram, ImageThatCannotBeSavedAgain) {
     EXPECT_TRUE(ReadImage("ORDERS.SCR") == captured);
     ProgramRun ended("ORDERS{F1}x");
     EXPECT_EQ(ended.code, 0);
+}
+
+TEST(ConverterProgram, DefinitionImageThatCannotBeSaved) {
+    ScratchDir dir;
+    const ScreenImage captured = CapturedImage({{5, 20, "AB"}});
+    WriteImage("SUPPL.CAP", captured);
+    std::filesystem::create_directory("SUPPL.SCR");
+    ProgramRun waiting("SUPPL.CAP{F1}");
+    EXPECT_EQ(waiting.code, -1);
+    const VideoBuffer& v = waiting.console.video();
+    EXPECT_EQ(RowText(v, 5, 20, 64), "\xFE\xFE" "Could not save modified screen as SUPPL.SCR");
+    EXPECT_EQ(RowText(v, 6, 1, 30), "Press any key to continue.....");
+    EXPECT_TRUE(ReadImage("SUPPL.CAP") == captured);
 }
 
 }  // namespace

@@ -16,7 +16,19 @@ using testing::CapturedImage;
 using testing::ScratchDir;
 using testing::WriteImage;
 
-TEST(ConvertedScreen, LoadsInTheDesignerAndCompiles) {
+struct RoundTrip {
+    const char* capture;  // the captured file
+    const char* entry;    // what is typed on the converter's front screen
+    const char* name;     // the name loaded in the designer and compiled
+};
+
+void PrintTo(const RoundTrip& t, std::ostream* out) { *out << t.entry; }
+
+class ConvertedScreen : public ::testing::TestWithParam<RoundTrip> {};
+
+TEST_P(ConvertedScreen, LoadsInTheDesignerAndCompiles) {
+    const RoundTrip& t = GetParam();
+    const std::string name = t.name;
     ScratchDir dir;
     const ScreenImage captured = CapturedImage({{4, 3, "Name:", 0x07},
                                                 {4, 10, "                    "},
@@ -24,15 +36,16 @@ TEST(ConvertedScreen, LoadsInTheDesignerAndCompiles) {
                                                 {5, 10, "  /  /  "},
                                                 {6, 10, "ACTIVE"},
                                                 {7, 10, "MEMO"}});
-    WriteImage("ORDERS.SCR", captured);
-    ASSERT_EQ(ConvertScreen("ORDERS", ParamRecord{}, kMaxFields, {}).end, ConversionEnd::Converted);
+    WriteImage(t.capture, captured);
+    ASSERT_EQ(ConvertScreen(t.entry, ParamRecord{}, kMaxFields, {}).end, ConversionEnd::Converted);
 
     testing::DesignerRig rig;
-    rig.Run([&] { rig.d.CommandLoad(); }, "ORDERS{Enter}");
+    rig.Run([&] { rig.d.CommandLoad(); }, name + "{Enter}");
     ASSERT_FALSE(rig.scriptRanOut);
-    EXPECT_EQ(rig.d.loadedName, "ORDERS");
+    EXPECT_EQ(rig.d.loadedName, name);
     ASSERT_EQ(rig.d.fieldTable.fieldCount, 4);
-    EXPECT_EQ(rig.d.system.systemName, "ORDERS");
+    EXPECT_EQ(rig.d.system.systemName, name);
+    EXPECT_EQ(rig.d.system.files[0].databaseName, name);
     EXPECT_EQ(rig.d.fieldTable.slot(2).fieldType, "D");
     EXPECT_EQ(rig.d.fieldTable.slot(3).initialValue, "ACTIVE");
     EXPECT_EQ(rig.d.fieldTable.slot(4).fieldType, "M");
@@ -45,13 +58,20 @@ TEST(ConvertedScreen, LoadsInTheDesignerAndCompiles) {
     Compilation c;
     std::string listing;
     c.report = [&listing](const std::string& text) { listing += text; };
-    SetSystemValue(c, "ORDERS");
+    SetSystemValue(c, name);
     LoadDefinition(c, kMaxFields);
     EXPECT_EQ(GenerateSystem(c, std::tm{}).end, GenerationEnd::Completed) << listing;
-    for (const char* file : {"ORDERS.DBF", "ORDERS.DBT", "ORDERS.PRG", "ORDERS.PRC"})
-        EXPECT_TRUE(std::filesystem::exists(file)) << file << "\n" << listing;
-    EXPECT_NE(ScratchDir::Read("ORDERS.PRC").find("F_3"), std::string::npos);
+    for (const char* extension : {".DBF", ".DBT", ".PRG", ".PRC"})
+        EXPECT_TRUE(std::filesystem::exists(name + extension)) << extension << "\n" << listing;
+    // The application opens the database it was given.
+    EXPECT_NE(ScratchDir::Read(name + ".PRG").find("USE " + name + "\r\n"), std::string::npos);
+    EXPECT_NE(ScratchDir::Read(name + ".PRC").find("F_3"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Captures, ConvertedScreen,
+                         ::testing::Values(RoundTrip{"ORDERS.SCR", "ORDERS", "ORDERS"},
+                                           RoundTrip{"SUPPL.CAP", "SUPPL.CAP", "SUPPL"}),
+                         [](const ::testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qf

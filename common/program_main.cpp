@@ -71,6 +71,9 @@ int RunOnTerminal(const ProgramInfo& info, const std::function<void(Console&)>& 
     std::unique_ptr<Console> console = MakeTerminalConsole();
     try {
         return RunInteractive(*console, body);
+    } catch (const DisplayUnusable& unusable) {
+        std::fputs(TerminalText(std::string(info.name) + " " + unusable.reason + "\n").c_str(), stderr);
+        return kDisplayUnusableExit;
     } catch (const std::exception& error) {
         std::fputs(TerminalText(std::string(info.name) + ": " + error.what() + "\n").c_str(), stderr);
         return 1;

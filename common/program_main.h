@@ -23,8 +23,9 @@ int RunInteractive(Console& console, const std::function<void(Console&)>& body);
 // are for the program itself.
 int HandleStandardOptions(int argc, char** argv, const ProgramInfo& info);
 
-// `body` on a new terminal console (RunInteractive); another exception is reported as
-// "name: what" on the error stream, exit code 1.
+// `body` on a new terminal console (RunInteractive). A display that cannot show the
+// screens is reported on the error stream as "name" and the reason (exit code
+// kDisplayUnusableExit); another exception as "name: what", exit code 1.
 int RunOnTerminal(const ProgramInfo& info, const std::function<void(Console&)>& body);
 
 // The whole main of a program without arguments of its own.

@@ -1,27 +1,39 @@
 #include "common/screen.h"
 
+#include <algorithm>
+
 #include "common/platform/dos_files.h"
 #include "common/platform/runtime_error.h"
 
 namespace qf {
 
+namespace {
+
+// Why the display found cannot show the programs' screens, or "" when it can.
+std::string DisplayFault(const DisplayCheck& found) {
+    if (!found.isTerminal()) {
+        const char* streams = !found.inputIsTerminal && !found.outputIsTerminal ? "standard input and output are"
+                              : !found.inputIsTerminal                         ? "standard input is"
+                                                                               : "standard output is";
+        return std::string("needs a terminal: ") + streams + " not one.";
+    }
+    if (found.type == DisplayType::Unknown)
+        return "needs a terminal it can drive full-screen: " +
+               (found.terminalName.empty() ? std::string("TERM is not set.") : "TERM=" + found.terminalName + " is not one.");
+    // A 40-column text mode is a display of 40 columns.
+    const int columns = found.type == DisplayType::Colour40 ? std::min(found.columns, 40) : found.columns;
+    if (columns < kScreenColumns || found.rows < kScreenRows)
+        return "needs a terminal of at least " + std::to_string(kScreenColumns) + " x " + std::to_string(kScreenRows) +
+               " (this one is " + std::to_string(columns) + " x " + std::to_string(found.rows) + ").";
+    return "";
+}
+
+}  // namespace
+
 void Screen::CheckDisplay() {
-    DisplayCheck found = console_.checkDisplay();
+    const DisplayCheck found = console_.checkDisplay();
     displayType_ = found.type;
-    if (!found.isTerminal || found.type == DisplayType::Unknown) {
-        console_.writeOutsideScreen("Unknown monitor mode\n");
-        throw ProgramExit{0};
-    }
-    const bool tooSmall = found.columns < kScreenColumns || found.rows < kScreenRows;
-    if (found.type == DisplayType::Colour40 || tooSmall) {
-        console_.writeOutsideScreen("Must be in 80 column mode\n");
-        console_.writeOutsideScreen("Type \"MODE C080\" at prompt\n");
-        // Only a real size shortfall gets the size line; it would be noise otherwise.
-        if (tooSmall)
-            console_.writeOutsideScreen("The terminal is " + std::to_string(found.columns) + " x " +
-                                        std::to_string(found.rows) + "; qFORM needs at least 80 x 25.\n");
-        throw ProgramExit{0};
-    }
+    if (std::string fault = DisplayFault(found); !fault.empty()) throw DisplayUnusable{std::move(fault)};
     videoSegment_ = found.type == DisplayType::Mono80 ? 0xB000 : 0xB800;
 }
 

@@ -37,8 +37,9 @@ public:
     Console& console() { return console_; }
     VideoBuffer& video() { return console_.video(); }
 
-    // Stops the program (ProgramExit 0) with the display check's messages when the
-    // display is not an 80 x 25 text terminal; records the display type otherwise.
+    // Stops the program (DisplayUnusable, saying why) when the display is not a terminal
+    // of at least 80 x 25 that can be driven full-screen; records the display type
+    // otherwise. Nothing is drawn or written before it.
     void CheckDisplay();
     DisplayType displayType() const { return displayType_; }
     // The display's video memory segment: B000h for monochrome, B800h for colour.

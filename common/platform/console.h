@@ -19,7 +19,10 @@ struct DisplayCheck {
     DisplayType type = DisplayType::Colour80;
     int rows = 25;     // size found; below 80 x 25 the program must stop
     int columns = 80;
-    bool isTerminal = true;
+    bool inputIsTerminal = true;
+    bool outputIsTerminal = true;
+    std::string terminalName;  // TERM, for saying which terminal cannot be driven
+    bool isTerminal() const { return inputIsTerminal && outputIsTerminal; }
 };
 
 // The host's local date and time now: what the terminal backend's clock says.

@@ -37,6 +37,13 @@ struct ProgramExit {
     int code = 0;
 };
 
+// The terminal cannot show the programs' screens: the program's main says so in one line,
+// the program's name followed by `reason`, and ends with kDisplayUnusableExit.
+struct DisplayUnusable {
+    std::string reason;  // "needs a terminal of at least 80 x 25 (this one is 60 x 20)."
+};
+inline constexpr int kDisplayUnusableExit = 1;
+
 // Maps an errno value to the DOS error number a file operation reports.
 int DosErrorFromErrno(int error, bool writing);
 

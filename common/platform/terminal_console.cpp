@@ -256,8 +256,10 @@ private:
 
 DisplayCheck TerminalConsole::checkDisplay() {
     DisplayCheck found;
-    found.isTerminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
-    if (!found.isTerminal) {
+    found.inputIsTerminal = isatty(STDIN_FILENO) == 1;
+    found.outputIsTerminal = isatty(STDOUT_FILENO) == 1;
+    if (const char* term = std::getenv("TERM")) found.terminalName = term;
+    if (!found.isTerminal()) {
         found.type = DisplayType::Unknown;
         return found;
     }

@@ -49,7 +49,7 @@ mkdir -p "$E2E_DIR/badprm" && printf 'MEMBERS' >"$E2E_DIR/badprm/QF.PRM"
     e2e_fail "qfrun with a short QF.PRM: $code $(cat "$E2E_DIR/err")"
 stopped() {
     local what=$1 message=$2
-    e2e_wait_for '^stopped 0' 5
+    e2e_wait_for '^stopped 1' 5
     e2e_assert_screen "$message"
     [[ ! -e $APP/MEMNAME.NDX ]] || e2e_fail "$what: the application ran"
     e2e_type "clear"
@@ -57,12 +57,15 @@ stopped() {
 # The commands stay short: a line the shell wraps is redrawn over the program's message.
 e2e_type "q=$BIN_DIR/qfrun; clear"
 e2e_type '$q MEMBERS </dev/null; echo "stopped $?"'
-stopped "no terminal" '^Unknown monitor mode$'
+stopped "no terminal" '^qfrun needs a terminal: standard input is not one\.$'
 e2e_type 'TERM=dumb $q MEMBERS; echo "stopped $?"'
-stopped "TERM=dumb" '^Unknown monitor mode$'
+stopped "TERM=dumb" '^qfrun needs a terminal it can drive full-screen: TERM=dumb is not one\.$'
 e2e_tmux resize-window -t "$E2E_TARGET" -x 60 -y 20
-e2e_type '$q MEMBERS; echo "stopped $?"'
-stopped "60 x 20" '^The terminal is 60 x 20; qFORM needs at least 80 x 25\.$'
+e2e_type '$q MEMBERS 2>e; echo "stopped $?"'
+stopped "60 x 20" '^stopped 1'
+[[ $(cat "$APP/e") == "qfrun needs a terminal of at least 80 x 25 (this one is 60 x 20)." ]] ||
+    e2e_fail "qfrun in 60 x 20 said: $(cat "$APP/e")"
+rm -f "$APP/e"
 
 e2e_start
 e2e_type "cd $APP && $BIN_DIR/qfrun MEMBERS; echo \"exit \$?\""

@@ -152,45 +152,38 @@ check_resize system_form 'x y z Enter Escape' 'X' 6 '║ System Name: CLUXERS   
 assert_work_untouched resize
 
 # No terminal on one side, a terminal type that cannot place the cursor, a window too
-# small from the start: each program stops at once with exit code 0 and its messages,
-# draws nothing and writes no file.
+# small from the start: each program stops at once with exit code 1 and one line on
+# standard error that names it and says why, draws nothing and writes no file.
 PROGRAMS=(qform qfcomp qfdoc qfconv qfmenu)
 check_display_stop() {
-    local way=$1 redirect=$2 program log
+    local way=$1 redirect=$2 reason=$3 program log
     for program in "${PROGRAMS[@]}"; do
         log="$E2E_DIR/display-$way-$program"
         e2e_tmux send-keys -R -t "$E2E_TARGET"  # a clear screen, also where TERM=dumb has no clear
-        e2e_type "(cd $WORK && $BIN_DIR/$program $redirect); echo exit=\$? > $log.code"
+        e2e_type "(cd $WORK && $BIN_DIR/$program $redirect 2> $log.err); echo exit=\$? > $log.code"
         e2e_wait_for_line "$log.code" '^exit=' 5
-        [[ $(cat "$log.code") == "exit=0" ]] || e2e_fail "$way $program: $(cat "$log.code"), expected exit=0"
+        [[ $(cat "$log.code") == "exit=1" ]] || e2e_fail "$way $program: $(cat "$log.code"), expected exit=1"
         [[ $(e2e_tmux display -p -t "$E2E_TARGET" '#{alternate_on}') == 0 ]] || e2e_fail "$way $program: full screen"
+        [[ $(cat "$log.err") == "$program $reason" ]] || e2e_fail "$way $program said: $(cat "$log.err")"
         if [[ $redirect == '>'* ]]; then
-            [[ $(cat "${redirect#> }") == "Unknown monitor mode" ]] || e2e_fail "$way $program wrote: $(cat "${redirect#> }")"
+            [[ ! -s ${redirect#> } ]] || e2e_fail "$way $program wrote: $(cat "${redirect#> }")"
         fi
         e2e_assert_shell_back "$way$program"
         assert_work_untouched "$way $program"
-        "${@:3}" "$way $program"
     done
-}
-assert_unknown_monitor() {
-    [[ $(e2e_screen | grep -c '^Unknown monitor mode$') == 1 ]] || e2e_fail "$1: no 'Unknown monitor mode'"
-}
-assert_nothing_shown() {
-    e2e_screen | grep -q 'monitor\|column mode' && e2e_fail "$1: the message went to the terminal"
-    return 0
-}
-assert_too_small() {
-    e2e_assert_screen '^Must be in 80 column mode$'
-    e2e_assert_screen '^Type "MODE C080" at prompt$'
-    e2e_assert_screen '^The terminal is 60 x 20; qFORM needs at least 80 x 25\.$'
 }
 
 e2e_start
-check_display_stop noinput '< /dev/null' assert_unknown_monitor
-check_display_stop nooutput "> $E2E_DIR/display.out" assert_nothing_shown
+check_display_stop noinput '< /dev/null' 'needs a terminal: standard input is not one.'
+check_display_stop nooutput "> $E2E_DIR/display.out" 'needs a terminal: standard output is not one.'
+check_display_stop neither "< /dev/null > $E2E_DIR/display.out" 'needs a terminal: standard input and output are not one.'
 e2e_start dumb
-check_display_stop dumb '' assert_unknown_monitor
+check_display_stop dumb '' 'needs a terminal it can drive full-screen: TERM=dumb is not one.'
 e2e_start
 e2e_tmux resize-window -t "$E2E_TARGET" -x 60 -y 20
-check_display_stop small '' assert_too_small
+check_display_stop small '' 'needs a terminal of at least 80 x 25 (this one is 60 x 20).'
+# The command-line forms need no terminal.
+(cd "$WORK" && "$BIN_DIR/qfconv" NOSUCH </dev/null >/dev/null 2>"$E2E_DIR/conv.err"); code=$?
+[[ $code == 1 && $(cat "$E2E_DIR/conv.err") == "qfconv: Screen NOSUCH.SCR not found" ]] ||
+    e2e_fail "qfconv NOSUCH without a terminal: $code $(cat "$E2E_DIR/conv.err")"
 echo "terminal faults: all passed"

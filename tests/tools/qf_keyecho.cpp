@@ -28,7 +28,7 @@ std::string KeyLine(const qf::Key& key) {
 void EchoKeys(qf::Console& console, const std::string& logName, const std::vector<std::string>& child) {
     qf::VideoBuffer& video = console.video();
     const qf::DisplayCheck display = console.checkDisplay();
-    if (!display.isTerminal || display.type == qf::DisplayType::Unknown || display.rows < 25 ||
+    if (!display.isTerminal() || display.type == qf::DisplayType::Unknown || display.rows < 25 ||
         display.columns < 80) {
         console.writeOutsideScreen("not an 80 x 25 terminal\n");
         throw qf::ProgramExit{1};

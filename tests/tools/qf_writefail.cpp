@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string prefix = argv[1];
-    std::unique_ptr<qf::Console> console = qf::MakeTerminalConsole();
-    return qf::RunInteractive(*console, [&](qf::Console& c) {
+    const qf::ProgramInfo info{"qf_writefail", "", ""};
+    return qf::RunOnTerminal(info, [&](qf::Console& c) {
         qf::Screen screen(c);
         screen.CheckDisplay();
         screen.ClearScreen();

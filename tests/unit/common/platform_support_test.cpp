@@ -86,7 +86,8 @@ TEST(TerminalConsole, InputThatIsNoTerminalIsAnUnknownDisplay) {
     dup2(savedInput, STDIN_FILENO);
     close(null);
     close(savedInput);
-    EXPECT_FALSE(found.isTerminal);
+    EXPECT_FALSE(found.isTerminal());
+    EXPECT_FALSE(found.inputIsTerminal);
     EXPECT_EQ(found.type, DisplayType::Unknown);
 }
 

@@ -110,11 +110,23 @@ TEST_F(ScreenTest, CaptureAndShowMoveRows1To24Only) {
 struct DisplayCase {
     const char* name;
     DisplayCheck found;
-    const char* output;  // empty when the program goes on
+    const char* reason;  // empty when the program goes on
     std::uint16_t segment;
 };
 
 void PrintTo(const DisplayCase& c, std::ostream* out) { *out << c.name; }
+
+DisplayCheck Found(DisplayType type, int rows, int columns, bool input = true, bool output = true,
+                   const char* term = "xterm") {
+    DisplayCheck found;
+    found.type = type;
+    found.rows = rows;
+    found.columns = columns;
+    found.inputIsTerminal = input;
+    found.outputIsTerminal = output;
+    found.terminalName = term;
+    return found;
+}
 
 class CheckDisplayTest : public ::testing::TestWithParam<DisplayCase> {};
 
@@ -123,40 +135,47 @@ TEST_P(CheckDisplayTest, StopsOrRecordsTheDisplay) {
     ScriptedConsole console;
     Screen screen{console};
     console.display = c.found;
-    if (*c.output) {
+    if (*c.reason) {
         try {
             screen.CheckDisplay();
             FAIL() << "the display check let the program go on";
-        } catch (const ProgramExit& exit) {
-            EXPECT_EQ(exit.code, 0);
+        } catch (const DisplayUnusable& unusable) {
+            EXPECT_EQ(unusable.reason, c.reason);
         }
-        EXPECT_EQ(console.outsideText, c.output);
     } else {
         EXPECT_NO_THROW(screen.CheckDisplay());
-        EXPECT_EQ(console.outsideText, "");
         EXPECT_EQ(screen.videoSegment(), c.segment);
         EXPECT_EQ(screen.displayType(), c.found.type);
     }
+    // The program's main says it; nothing is drawn or written before.
+    EXPECT_EQ(console.outsideText, "");
+    EXPECT_EQ(console.video().at(1, 1).character, ' ');
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Displays, CheckDisplayTest,
     ::testing::Values(
-        DisplayCase{"NotATerminal", {DisplayType::Colour80, 25, 80, false}, "Unknown monitor mode\n", 0},
-        DisplayCase{"UnknownType", {DisplayType::Unknown, 25, 80, true}, "Unknown monitor mode\n", 0},
-        DisplayCase{"Colour40", {DisplayType::Colour40, 25, 80, true},
-                    "Must be in 80 column mode\nType \"MODE C080\" at prompt\n", 0},
-        DisplayCase{"Narrow", {DisplayType::Colour80, 25, 79, true},
-                    "Must be in 80 column mode\nType \"MODE C080\" at prompt\n"
-                    "The terminal is 79 x 25; qFORM needs at least 80 x 25.\n",
-                    0},
-        DisplayCase{"Short", {DisplayType::Mono80, 24, 132, true},
-                    "Must be in 80 column mode\nType \"MODE C080\" at prompt\n"
-                    "The terminal is 132 x 24; qFORM needs at least 80 x 25.\n",
-                    0},
-        DisplayCase{"Mono", {DisplayType::Mono80, 25, 80, true}, "", 0xB000},
-        DisplayCase{"Colour", {DisplayType::Colour80, 25, 80, true}, "", 0xB800},
-        DisplayCase{"LargeColour", {DisplayType::Colour80, 50, 200, true}, "", 0xB800}),
+        DisplayCase{"NoTerminal", Found(DisplayType::Unknown, 25, 80, false, false),
+                    "needs a terminal: standard input and output are not one.", 0},
+        DisplayCase{"InputNoTerminal", Found(DisplayType::Unknown, 25, 80, false, true),
+                    "needs a terminal: standard input is not one.", 0},
+        DisplayCase{"OutputNoTerminal", Found(DisplayType::Colour80, 25, 80, true, false),
+                    "needs a terminal: standard output is not one.", 0},
+        DisplayCase{"UnknownType", Found(DisplayType::Unknown, 25, 80, true, true, "dumb"),
+                    "needs a terminal it can drive full-screen: TERM=dumb is not one.", 0},
+        DisplayCase{"NoTermName", Found(DisplayType::Unknown, 25, 80, true, true, ""),
+                    "needs a terminal it can drive full-screen: TERM is not set.", 0},
+        DisplayCase{"Colour40", Found(DisplayType::Colour40, 25, 80),
+                    "needs a terminal of at least 80 x 25 (this one is 40 x 25).", 0},
+        DisplayCase{"Narrow", Found(DisplayType::Colour80, 25, 79),
+                    "needs a terminal of at least 80 x 25 (this one is 79 x 25).", 0},
+        DisplayCase{"Short", Found(DisplayType::Mono80, 24, 132),
+                    "needs a terminal of at least 80 x 25 (this one is 132 x 24).", 0},
+        DisplayCase{"Small", Found(DisplayType::Colour80, 20, 60),
+                    "needs a terminal of at least 80 x 25 (this one is 60 x 20).", 0},
+        DisplayCase{"Mono", Found(DisplayType::Mono80, 25, 80), "", 0xB000},
+        DisplayCase{"Colour", Found(DisplayType::Colour80, 25, 80), "", 0xB800},
+        DisplayCase{"LargeColour", Found(DisplayType::Colour80, 50, 200), "", 0xB800}),
     [](const ::testing::TestParamInfo<DisplayCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ScreenTest, GetKeyHandsBackKeyTriples) {

@@ -20,7 +20,9 @@ ROWS, COLUMNS = 24, 80
 # (black blue green cyan red magenta brown light grey).
 PC_COLOUR = [0, 4, 2, 6, 1, 5, 3, 7]
 DEFAULT_FOREGROUND, DEFAULT_BACKGROUND = 7, 0
-SEQUENCE = re.compile(r"\x1b\[([0-9;:]*)([A-Za-z])|\x1b[^\[]")
+# Control sequences (colours are "m" without a private marker), string sequences such as
+# hyperlinks, character set choices, and any other escape.
+SEQUENCE = re.compile(r"\x1b\[([0-9;:<=>?]*)[ -/]*([@-~])|\x1b\].*?(?:\x07|\x1b\\)|\x1b[()*+].|\x1b.")
 
 
 class Pen:
@@ -95,7 +97,7 @@ def screen_image(text):
         while position < len(line):
             match = SEQUENCE.match(line, position)
             if match:
-                if match.group(2) == "m":
+                if match.group(2) == "m" and not re.match(r"[<=>?]", match.group(1)):
                     pen.take(match.group(1))
                 position = match.end()
                 continue

@@ -68,8 +68,7 @@ std::string CurrentDrive() { return "C"; }
 
 std::string TodayText(const std::tm& date) {
     auto two = [](int n) { return (n < 10 ? "0" : "") + std::to_string(n); };
-    std::string text = two(date.tm_mon + 1) + "/" + two(date.tm_mday) + "/" + std::to_string(date.tm_year);
-    return text.substr(0, 8);
+    return two(date.tm_mon + 1) + "/" + two(date.tm_mday) + "/" + two((date.tm_year % 100 + 100) % 100);
 }
 
 }  // namespace qf

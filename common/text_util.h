@@ -30,7 +30,7 @@ std::string Join(const std::vector<std::string>& parts, const std::string& separ
 std::string ToUpper(std::string text);
 // "C": the host has one drive, shown as C.
 std::string CurrentDrive();
-// MM/DD/Y..: month and day with two digits, the year minus 1900, cut to 8 characters.
+// MM/DD/YY: month, day and the year within its century, two digits each, as dates show.
 std::string TodayText(const std::tm& date);
 
 }  // namespace qf

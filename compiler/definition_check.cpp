@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/field_checks.h"
+#include "common/field_values.h"
 #include "common/text_util.h"
 #include "compiler/database.h"
 
@@ -71,6 +72,14 @@ std::vector<std::string> DefinitionFaults(const FieldTable& fields) {
         add(overAt, "Record passes " + std::to_string(kMaxRecordLength) + " bytes here (" +
                         std::to_string(recordLength) + " bytes in all)");
     return faults;
+}
+
+std::vector<std::string> DefinitionWarnings(const FieldTable& fields) {
+    std::vector<std::string> warnings;
+    for (int n = 1; n <= fields.fieldCount; ++n)
+        if (const std::string warning = PictureDecimalsWarning(fields.slot(n)); !warning.empty())
+            warnings.push_back("Warning: " + FieldLabel(n, fields.slot(n)) + warning);
+    return warnings;
 }
 
 }  // namespace qf

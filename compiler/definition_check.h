@@ -18,4 +18,9 @@ namespace qf {
 // the one line "No fields are defined": ADD would have no field to tell a new record by.
 std::vector<std::string> DefinitionFaults(const FieldTable& fields);
 
+// One listing line per field the definition is compiled with but that may not do what
+// was meant: a numeric field with decimals whose picture has no point shows none.
+// Warning: Field 4 "PRICE": picture has no point for 2 decimals
+std::vector<std::string> DefinitionWarnings(const FieldTable& fields);
+
 }  // namespace qf

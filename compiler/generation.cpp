@@ -1,5 +1,6 @@
 #include "compiler/generation.h"
 
+#include "common/field_values.h"
 #include "common/text_util.h"
 #include "compiler/database.h"
 #include "compiler/definition_check.h"
@@ -41,8 +42,12 @@ void LoadDefinition(Compilation& c, int maxFields) {
     ReadFields(c.fields, c.definitionName, maxFields);
     ReadSystem(c.system, c.definitionName);
     c.hasMemo = false;
-    for (int n = 1; n <= c.fields.fieldCount; ++n)
-        if (c.fields.slot(n).fieldType == "M") c.hasMemo = true;
+    for (int n = 1; n <= c.fields.fieldCount; ++n) {
+        FieldDef& field = c.fields.slot(n);
+        TakeStoredDefaults(field);
+        if (field.fieldType == "N") field.picture = NumericPictureOf(field);
+        if (field.fieldType == "M") c.hasMemo = true;
+    }
 }
 
 GenerationResult GenerateSystem(Compilation& c, const std::tm& today) {
@@ -51,6 +56,7 @@ GenerationResult GenerateSystem(Compilation& c, const std::tm& today) {
         for (const std::string& fault : faults) c.report(fault + "\n");
         return {GenerationEnd::Rejected, 0};
     }
+    for (const std::string& warning : DefinitionWarnings(c.fields)) c.report(warning + "\n");
     BuildDatabase(c, today);
 
     ProgramWriter w(c);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/field_values.h"
 #include "common/text_util.h"
 
 namespace qf {
@@ -69,9 +70,12 @@ const TemplateBlock* BlockNamed(const TemplateBlocks& blocks, std::string_view l
     return block == blocks.end() ? nullptr : &block->second;
 }
 
-// A date field shows and takes mm/dd/yy, so a typed date lies in these years.
-const std::string kFirstTypedDate = "01/01/00";
-const std::string kLastTypedDate = "12/31/99";
+// A date field takes mm/dd/yy, and the two-digit-year window reads those years as 1950
+// to 2049: the widest range for a date field with one bound. Written with four-digit
+// years, they mean these days whatever SET EPOCH or SET CENTURY the application runs
+// under (01/01/50 would be read as 2050, after 12/31/49, under a later epoch).
+const std::string kFirstTypedDate = "01/01/1950";
+const std::string kLastTypedDate = "12/31/2049";
 
 // The largest number a numeric field of its length and decimals shows (9999.99 for 7,2),
 // or the smallest (-999.99: the sign takes a position); 0 when nothing fits.
@@ -106,8 +110,9 @@ FieldItem BuildFieldItem(const FieldDef& field) {
     const std::string picture = Trim(field.picture);
     if (!picture.empty()) item.picture = "PICTURE " + StringConstant(picture);
     if (!shownOnly) {
-        const std::string low = Trim(field.lowValue);
-        const std::string high = Trim(field.highValue);
+        // A bound without digits (a date bound keeps its mask "  /  /  ") is none.
+        const std::string low = BoundGiven(field.lowValue) ? Trim(field.lowValue) : "";
+        const std::string high = BoundGiven(field.highValue) ? Trim(field.highValue) : "";
         // RANGE takes both bounds: a bound left blank is the widest the field takes.
         if (field.fieldType == "N" && (!low.empty() || !high.empty())) {
             item.range = " RANGE " + (low.empty() ? NumericExtreme(field, true) : low) + "," +

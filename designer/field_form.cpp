@@ -4,6 +4,7 @@
 
 #include "common/edit_rule.h"
 #include "common/field_checks.h"
+#include "common/field_values.h"
 #include "designer/form_input.h"
 #include "designer/form_screens.h"
 
@@ -60,6 +61,31 @@ std::string FieldForm::RangePicture() {
     return field().fieldType == "D" ? "99/99/99" : std::string(static_cast<std::size_t>(RangeWidth()), '9');
 }
 
+// A bound left without digits (a date bound keeps its mask "  /  /  ") is no bound.
+void FieldForm::EditBound(CountedString<16>& bound, int column) {
+    EditMember(d_, bound, 11, column, RangeWidth(), RangePicture());
+    if (!BoundGiven(bound)) {
+        bound = std::string(static_cast<std::size_t>(RangeWidth()), ' ');
+        ShowRanges();
+    }
+}
+
+// A numeric field with decimals shows them only through a picture with a point. Once the
+// picture or the decimals are mended the warning goes.
+void FieldForm::ShowPictureWarning(bool clearOtherwise) {
+    const std::string warning = PictureDecimalsWarning(field());
+    if (!warning.empty())
+        d_.ShowWarning(Trim(field().fieldName) + ": " + warning);
+    else if (clearOtherwise)
+        d_.ClearMessage();
+}
+
+void FieldForm::ShowPicture() {
+    const int width = std::min<int>(field().length, 76);
+    DisplayField(d_.screen, 17, 3, std::string(76, ' '), 76);
+    DisplayField(d_.screen, 17, 3, PadRight(field().picture, width), width);
+}
+
 void FieldForm::ShowRanges() {
     const int width = std::min<int>(field().length, 16);
     DisplayField(d_.screen, 11, 15, std::string(16, ' '), 16);
@@ -103,6 +129,7 @@ void FieldForm::ShowFieldDefinition() {
         DisplayField(d_.screen, v.row, 3, std::string(76, ' '), 76);
         DisplayField(d_.screen, v.row, 3, PadRight(v.value, v.width), v.width);
     }
+    ShowPictureWarning(false);
 }
 
 void FieldForm::EditFieldItem() {
@@ -117,12 +144,12 @@ void FieldForm::EditFieldItem() {
             case 6: EditFileName(); break;
             case 7: EditDecimals(); break;
             case 8: EditEditRule(); break;
-            case 9: EditMember(d_, f.lowValue, 11, 15, RangeWidth(), RangePicture()); break;
-            case 10: EditMember(d_, f.highValue, 11, 55, RangeWidth(), RangePicture()); break;
+            case 9: EditBound(f.lowValue, 15); break;
+            case 10: EditBound(f.highValue, 55); break;
             case 11: EditMember(d_, f.description, 14, 3, 76, ""); break;
             case 12:
-                do EditMember(d_, f.picture, 17, 3, 75, "");
-                while (f.fieldType == "N" && IsBlank(f.picture));
+                EditMember(d_, f.picture, 17, 3, 75, "");
+                ShowPictureWarning(true);
                 break;
             case 13: EditMember(d_, f.initialValue, 20, 3, 75, ""); break;
             case 14: EditMember(d_, f.calculation, 23, 3, 75, ""); break;
@@ -188,11 +215,18 @@ void FieldForm::EditFieldName() {
         [this] { return FieldNameFaultHere(); });
 }
 
+// A default picture follows the decimals; a picture of the user's own is kept.
 void FieldForm::EditDecimals() {
     FieldDef& f = field();
+    const bool defaultPicture = IsDefaultPictureFor(f, f.decimals);
     EditUntilNoFault(
         d_, [&] { EditNumber(d_.screen, 10, 23, f.decimals, 2, "99", d_.currentKey); },
         [&] { return DecimalsFault(f.length, f.decimals); });
+    if (defaultPicture) {
+        f.picture = DefaultNumericPicture(f.length, f.decimals);
+        ShowPicture();
+    }
+    ShowPictureWarning(true);
 }
 
 // A rule with nothing to check is kept as typed; the compiler writes no check for it.
@@ -236,8 +270,8 @@ void FieldForm::EditType() {
                     d_.ShowMessage("Numeric cannot be longer than 16", kNormalAttr);
                     break;
                 }
-                f.picture = std::string(f.length, '#');
-                DisplayField(d_.screen, 17, 3, PadRight(f.picture, std::min<int>(f.length, 76)), std::min<int>(f.length, 76));
+                f.picture = DefaultNumericPicture(f.length, f.decimals);
+                ShowPicture();
                 return;
             case 'L':
                 if (LogicalLengthFault(f.length).empty()) return;

@@ -37,6 +37,9 @@ private:
     void EditEditRule();
     int RangeWidth();
     std::string RangePicture();
+    void EditBound(CountedString<16>& bound, int column);
+    void ShowPicture();
+    void ShowPictureWarning(bool clearOtherwise);
     void ShowRanges();
     void ShowFileNameAndRules();
     bool ValidFileName(const std::string& name);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "common/field_values.h"
 #include "common/platform/runtime_error.h"
 #include "designer/form_input.h"
 #include "common/screen_module.h"
@@ -97,6 +98,7 @@ void Designer::CommandLoad() {
     const std::string prefix = DefinitionPrefix(*this);
     ClearFieldTable();
     ReadFields(fieldTable, prefix, limits.maxFields);
+    for (int n = 1; n <= fieldTable.fieldCount; ++n) TakeStoredDefaults(fieldTable.slot(n));
     ForEachFieldCell(fieldTable, [&](int row, int column) { savedScreen.character(row, column) = kFieldMarker; });
     ReadSystem(system, prefix);
     ResetFreeSlots();

@@ -1,5 +1,8 @@
 #include "documenter/listings.h"
 
+#include <vector>
+
+#include "common/field_values.h"
 #include "common/platform/dos_files.h"
 #include "common/text_util.h"
 #include "documenter/text_lines.h"
@@ -35,14 +38,15 @@ std::string TypeText(const FieldDef& field) {
     case 'N': return "Numeric field" + LengthText(field) +
                      (field.decimals != 0 ? " with " + IntToStr(field.decimals) + " decimals" : "");
     case 'C': return "Character field" + LengthText(field);
+    case 'M': return "Memo";
     default: return "";
     }
 }
 
 std::string RangeText(const FieldDef& field) {
     std::string range;
-    if (!Trim(field.lowValue).empty()) range += "Minimum value allowed: " + field.lowValue.str() + "  ";
-    if (!Trim(field.highValue).empty()) range += "Maximum value allowed: " + field.highValue.str();
+    if (BoundGiven(field.lowValue)) range += "Minimum value allowed: " + field.lowValue.str() + "  ";
+    if (BoundGiven(field.highValue)) range += "Maximum value allowed: " + field.highValue.str();
     return range;
 }
 
@@ -89,10 +93,11 @@ void IndexSentence(PrintState& print, const FieldTable& fields) {
         print.PrintLine("This file is not indexed");
         return;
     }
-    std::string sentence = "This file is indexed in order by " + fields.keyFieldNames[0].str();
-    for (std::size_t position = 1; position < fields.keyFieldNames.size(); ++position)
-        if (!Trim(fields.keyFieldNames[position]).empty()) sentence += "," + fields.keyFieldNames[position].str();
-    print.PrintLine(sentence);
+    // The key's names in their order, as a sentence writes a list: "PARTNO, DESCR".
+    std::vector<std::string> names;
+    for (const auto& name : fields.keyFieldNames)
+        if (!Trim(name).empty()) names.push_back(Trim(name));
+    print.PrintLine("This file is indexed in order by " + Join(names, ", "));
 }
 
 void PrintScreenText(PrintState& print, const std::string& systemName) {

@@ -9,11 +9,13 @@ namespace {
 
 using testing::Date;
 
-TEST(TodayText, MonthDayAndYearSince1900) {
-    EXPECT_EQ(TodayText(Date(1987, 3, 7)), "03/07/87");
-    EXPECT_EQ(TodayText(Date(1905, 12, 25)), "12/25/5");
-    EXPECT_EQ(TodayText(Date(2003, 1, 2)), "01/02/10");  // 103 cut to eight characters
-    EXPECT_EQ(TodayText(Date(1999, 10, 31)), "10/31/99");
+TEST(TodayText, MonthDayAndTwoDigitYear) {
+    const std::pair<std::tm, const char*> cases[] = {
+        {Date(1987, 3, 7), "03/07/87"},  {Date(1905, 12, 25), "12/25/05"}, {Date(1999, 10, 31), "10/31/99"},
+        {Date(2000, 1, 5), "01/05/00"},  {Date(2003, 1, 2), "01/02/03"},   {Date(2026, 12, 31), "12/31/26"},
+        {Date(2100, 2, 28), "02/28/00"},
+    };
+    for (const auto& [date, text] : cases) EXPECT_EQ(TodayText(date), text) << text;
 }
 
 TEST(IntToStr, SignedSixteenBit) {

@@ -167,10 +167,19 @@ TEST(BuildFieldItem, Cases) {
         {"key field", "3", "N", 2, 3, "1", "9", "", {"@1,2", "GET", "CITY", "", " RANGE 1,9"}},
         {"date range", "F", "D", 2, 3, "01/01/80", "12/31/99", "",
          {"@1,2", "GET", "CITY", "", " RANGE CTOD(\"01/01/80\"), CTOD(\"12/31/99\")"}},
+        // The open bound is the edge of the two-digit-year window, 1950-2049, written with
+        // its century so that no SET EPOCH reads it on the wrong side of the other bound.
         {"date low only", "F", "D", 2, 3, "01/01/80", "", "",
-         {"@1,2", "GET", "CITY", "", " RANGE CTOD(\"01/01/80\"), CTOD(\"12/31/99\")"}},
+         {"@1,2", "GET", "CITY", "", " RANGE CTOD(\"01/01/80\"), CTOD(\"12/31/2049\")"}},
         {"date high only", "F", "D", 2, 3, "", "06/30/88", "",
-         {"@1,2", "GET", "CITY", "", " RANGE CTOD(\"01/01/00\"), CTOD(\"06/30/88\")"}},
+         {"@1,2", "GET", "CITY", "", " RANGE CTOD(\"01/01/1950\"), CTOD(\"06/30/88\")"}},
+        // The mask a date bound passed over keeps is no bound.
+        {"date masks only", "F", "D", 2, 3, "  /  /  ", "  /  /  ", "", {"@1,2", "GET", "CITY", "", ""}},
+        {"date low and a mask", "F", "D", 2, 3, "01/15/26", "  /  /  ", "",
+         {"@1,2", "GET", "CITY", "", " RANGE CTOD(\"01/15/26\"), CTOD(\"12/31/2049\")"}},
+        {"date mask and a high", "F", "D", 2, 3, "  /  /  ", "12/31/26", "",
+         {"@1,2", "GET", "CITY", "", " RANGE CTOD(\"01/01/1950\"), CTOD(\"12/31/26\")"}},
+        {"numeric sign only", "F", "N", 2, 3, "-", " . ", "", {"@1,2", "GET", "CITY", "", ""}},
         {"character ignores range", "F", "C", 2, 3, "1", "100", "@!   ", {"@1,2", "GET", "CITY", "PICTURE \"@!\"", ""}},
         {"display field", "D", "N", 24, 80, "1", "100", "", {"@23,79", "SAY", "CITY", "", ""}},
         {"calculated field", "C", "D", 2, 3, "01/01/80", "12/31/99", "", {"@1,2", "SAY", "CITY", "", ""}},

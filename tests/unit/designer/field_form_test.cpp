@@ -355,17 +355,113 @@ TEST(FieldForm, RuleWithNothingToCheckIsKeptWithAWarning) {
     EXPECT_EQ(rig.Message(), "Rule checks nothing: ( ) empty or unclosed");
 }
 
-TEST(FieldForm, NumericPictureIsAskedAgainWhileBlank) {
+// Left blank, a numeric picture stands for the default: every key that ends an item
+// leaves it.
+TEST(FieldForm, NumericPictureMayBeLeftBlank) {
     const std::string toPicture = "{Up}{Up}{Up}";  // from item 1, up past 14 and 13
-    DesignerRig numeric;
-    numeric.AddField(3, 1, 5);
-    numeric.d.fieldTable.slot(1).fieldType = "N";
-    numeric.FieldForm(1, toPicture + std::string(75, ' '));
-    EXPECT_EQ(numeric.Cursor(), ItemCell(12));
-    DesignerRig character;
-    character.AddField(3, 1, 5);
-    character.FieldForm(1, toPicture + std::string(75, ' '));
-    EXPECT_EQ(character.Cursor(), ItemCell(13));
+    const std::pair<std::string, int> cases[] = {
+        {"{Enter}", 13}, {"{Tab}", 13}, {"{Down}", 13}, {"{Up}", 11}, {std::string(75, ' '), 13},
+    };
+    for (const auto& [keys, item] : cases) {
+        DesignerRig rig;
+        rig.AddField(3, 1, 5);
+        rig.d.fieldTable.slot(1).fieldType = "N";
+        rig.FieldForm(1, toPicture + keys);
+        EXPECT_EQ(rig.Cursor(), ItemCell(item)) << keys;
+        EXPECT_EQ(Trim(rig.d.fieldTable.slot(1).picture), "") << keys;
+        EXPECT_EQ(rig.Message(), "") << keys;
+    }
+}
+
+// The default picture holds the field's decimals, whichever of the type and the decimals
+// is set first; a picture of the user's own is kept, with a warning naming the field
+// when it shows no decimals.
+TEST(FieldForm, DefaultNumericPictureFollowsTheDecimals) {
+    const std::string toType = "{Down}{Down}{Down}{Down}";
+    // Up from item 1, not through the type, which sets the default picture on its own.
+    const std::string toDecimals = "{Up}{Up}{Up}{Up}{Up}{Up}{Up}{Up}";
+    struct Case {
+        const char* what;
+        int decimals;
+        const char* picture;
+        std::string keys;
+        const char* expected;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"type N with decimals set", 2, "", toType + "N{Enter}", "#####.##", ""},
+        {"decimals after the type", 0, "########", toDecimals + "2{Enter}", "#####.##", ""},
+        {"as saved before, decimals again", 2, "########", toDecimals + "2{Enter}", "#####.##", ""},
+        {"fewer decimals", 2, "#####.##", toDecimals + "1{Enter}", "######.#", ""},
+        {"no decimals", 2, "#####.##", toDecimals + "0{Enter}", "########", ""},
+        {"blank stays blank", 0, "", toDecimals + "2{Enter}", "", ""},
+        {"own picture kept", 0, "99999999", toDecimals + "2{Enter}", "99999999",
+         "F_1: picture has no point for 2 decimals"},
+        {"own picture with a point", 0, "@Z 99999.99", toDecimals + "2{Enter}", "@Z 99999.99", ""},
+        {"picture mended", 2, "99999999", "{Up}{Up}{Up}99999.99{Enter}", "99999.99", ""},
+        {"picture made pointless", 1, "", "{Up}{Up}{Up}99999999{Enter}", "99999999",
+         "F_1: picture has no point for 1 decimal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DesignerRig rig;
+        rig.AddField(3, 1, 8);
+        FieldDef& f = rig.d.fieldTable.slot(1);
+        f.fieldType = "N";
+        f.decimals = static_cast<std::int16_t>(c.decimals);
+        f.picture = PadRight(c.picture, 76);
+        rig.FieldForm(1, c.keys);
+        EXPECT_EQ(Trim(f.picture), c.expected);
+        EXPECT_EQ(rig.Text(17, 3, 10), PadRight(c.expected, 8));
+        EXPECT_EQ(rig.Message(), c.message);
+    }
+}
+
+// A field whose picture shows none of its decimals says so as soon as the form shows it.
+TEST(FieldForm, PictureWithoutItsDecimalsIsWarnedOfWhenShown) {
+    DesignerRig rig;
+    rig.AddField(3, 1, 8);
+    FieldDef& f = rig.d.fieldTable.slot(1);
+    f.fieldName = "PRICE";
+    f.fieldType = "N";
+    f.decimals = 2;
+    f.picture = PadRight("@Z 99999999", 76);
+    rig.FieldForm(1, "");
+    EXPECT_EQ(rig.Message(), "PRICE: picture has no point for 2 decimals");
+    EXPECT_EQ(rig.console.video().at(25, 16).attribute, 0x8F);
+    EXPECT_TRUE(rig.console.bells.empty());
+}
+
+// A bound passed over keeps no mask: "  /  /  " is no bound, and the form shows it blank.
+TEST(FieldForm, BoundWithoutDigitsIsNoBound) {
+    const std::string toLow = "{Down}{Down}{Down}{Down}{Down}{Down}{Down}";  // item 7 is not asked of a date
+    struct Case {
+        const char* what;
+        const char* type;
+        int length;
+        std::string keys;
+        const char* low;
+        const char* high;
+    };
+    const Case cases[] = {
+        {"date bounds passed over", "D", 8, "{Enter}{Enter}", "        ", "        "},
+        {"date low typed", "D", 8, "010126{Enter}", "01/01/26", "        "},
+        {"date high typed", "D", 8, "{Enter}123149", "        ", "12/31/49"},
+        {"numeric bounds passed over", "N", 6, "{Down}{Enter}{Enter}", "      ", "      "},
+        {"numeric sign only", "N", 6, "{Down}-{Enter}5{Enter}", "      ", "5     "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DesignerRig rig;
+        rig.AddField(3, 1, c.length);
+        FieldDef& f = rig.d.fieldTable.slot(1);
+        f.fieldType = c.type;
+        rig.FieldForm(1, toLow + c.keys);
+        EXPECT_EQ(f.lowValue, c.low);
+        EXPECT_EQ(f.highValue, c.high);
+        EXPECT_EQ(rig.Text(11, 15, 22), PadRight(c.low, 8));
+        EXPECT_EQ(rig.Text(11, 55, 62), PadRight(c.high, 8));
+    }
 }
 
 TEST(FieldForm, ValuesShowInTheirBoxWidths) {

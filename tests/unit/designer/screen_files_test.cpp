@@ -134,6 +134,35 @@ TEST(ScreenFiles, LoadMarksTheFieldsOfTheFieldFile) {
     EXPECT_EQ(loader.Text(4, 14, 18), "\xFE\xFE\xFE\xFE\xFE");
 }
 
+// A definition saved before: the blank date bounds hold their mask, and a numeric field
+// with decimals holds the default picture of one "#" a position. Loaded, the bounds are
+// none and the picture is the default with its decimals; a picture of the user's own
+// stays as it was.
+TEST(ScreenFiles, LoadTakesTheDefaultsOfAnOlderDefinition) {
+    ScratchDir dir;
+    DesignerRig saver;
+    PaintMemberScreen(saver);
+    FieldDef& number = saver.d.fieldTable.slot(1);
+    number.decimals = 2;
+    number.picture = PadRight("#####", 76);
+    FieldDef& amount = saver.d.fieldTable.slot(2);
+    amount.fieldType = "N";
+    amount.length = 8;
+    amount.decimals = 2;
+    amount.picture = PadRight("99999999", 76);
+    FieldDef& date = saver.d.fieldTable.slot(3);
+    date.lowValue = "  /  /  ";
+    date.highValue = "12/31/49";
+    saver.Run([&] { saver.d.CommandSave(); }, "MEMBERS{Enter}");
+
+    DesignerRig loader;
+    loader.Run([&] { loader.d.CommandLoad(); }, "MEMBERS{Enter}");
+    EXPECT_EQ(Trim(loader.d.fieldTable.slot(1).picture), "##.##");
+    EXPECT_EQ(Trim(loader.d.fieldTable.slot(2).picture), "99999999");
+    EXPECT_EQ(loader.d.fieldTable.slot(3).lowValue, "        ");
+    EXPECT_EQ(loader.d.fieldTable.slot(3).highValue, "12/31/49");
+}
+
 TEST(ScreenFiles, LoadOfAMissingScreenChangesNothing) {
     ScratchDir dir;
     DesignerRig rig;

@@ -14,7 +14,8 @@ std::string OnePositionEach(int length) { return std::string(static_cast<std::si
 
 }  // namespace
 
-bool BoundGiven(const std::string& bound) {
+bool BoundGiven(const FieldDef& field, const std::string& bound) {
+    if (!IsNumeric(field) && field.fieldType != "D") return !Trim(bound).empty();
     return std::any_of(bound.begin(), bound.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
@@ -31,7 +32,7 @@ bool IsDefaultPictureFor(const FieldDef& field, int decimals) {
 void TakeStoredDefaults(FieldDef& field) {
     // Blanks as wide as the bound was stored, so that a blank bound stays as it is.
     for (CountedString<16>* bound : {&field.lowValue, &field.highValue})
-        if (!BoundGiven(*bound)) *bound = std::string(bound->size(), ' ');
+        if (!BoundGiven(field, *bound)) *bound = std::string(bound->size(), ' ');
     if (IsNumeric(field) && field.decimals > 0 && Trim(field.picture) == OnePositionEach(field.length))
         field.picture = DefaultNumericPicture(field.length, field.decimals);
 }

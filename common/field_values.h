@@ -9,8 +9,10 @@
 
 namespace qf {
 
-// True when the bound holds a value: a digit somewhere in it.
-bool BoundGiven(const std::string& bound);
+// True when a range bound of the field holds a value: for a numeric or a date field a
+// digit somewhere in it, for any other type (which the form asks no range of) anything
+// but blanks.
+bool BoundGiven(const FieldDef& field, const std::string& bound);
 
 // One "#" a position, the point among them when there are decimals: "#####.##" for
 // 8 positions and 2 decimals, "########" for none.

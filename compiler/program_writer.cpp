@@ -111,8 +111,8 @@ FieldItem BuildFieldItem(const FieldDef& field) {
     if (!picture.empty()) item.picture = "PICTURE " + StringConstant(picture);
     if (!shownOnly) {
         // A bound without digits (a date bound keeps its mask "  /  /  ") is none.
-        const std::string low = BoundGiven(field.lowValue) ? Trim(field.lowValue) : "";
-        const std::string high = BoundGiven(field.highValue) ? Trim(field.highValue) : "";
+        const std::string low = BoundGiven(field, field.lowValue) ? Trim(field.lowValue) : "";
+        const std::string high = BoundGiven(field, field.highValue) ? Trim(field.highValue) : "";
         // RANGE takes both bounds: a bound left blank is the widest the field takes.
         if (field.fieldType == "N" && (!low.empty() || !high.empty())) {
             item.range = " RANGE " + (low.empty() ? NumericExtreme(field, true) : low) + "," +

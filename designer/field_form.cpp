@@ -64,7 +64,7 @@ std::string FieldForm::RangePicture() {
 // A bound left without digits (a date bound keeps its mask "  /  /  ") is no bound.
 void FieldForm::EditBound(CountedString<16>& bound, int column) {
     EditMember(d_, bound, 11, column, RangeWidth(), RangePicture());
-    if (!BoundGiven(bound)) {
+    if (!BoundGiven(field(), bound)) {
         bound = std::string(static_cast<std::size_t>(RangeWidth()), ' ');
         ShowRanges();
     }

@@ -45,8 +45,8 @@ std::string TypeText(const FieldDef& field) {
 
 std::string RangeText(const FieldDef& field) {
     std::string range;
-    if (BoundGiven(field.lowValue)) range += "Minimum value allowed: " + field.lowValue.str() + "  ";
-    if (BoundGiven(field.highValue)) range += "Maximum value allowed: " + field.highValue.str();
+    if (BoundGiven(field, field.lowValue)) range += "Minimum value allowed: " + field.lowValue.str() + "  ";
+    if (BoundGiven(field, field.highValue)) range += "Maximum value allowed: " + field.highValue.str();
     return range;
 }
 

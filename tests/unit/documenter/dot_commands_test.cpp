@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/text_util.h"
 #include "documenter/print_state.h"
 #include "manual_rig.h"
 
@@ -105,6 +106,24 @@ TEST(ManualDotCommands, HeaderHasDateTitleAndPageNumberColumns) {
         "", "\f", UserGuideHeader("1"), "", "", "", "", "Text",      // the first headed page is page 1
         "", "\f", UserGuideHeader("2"), "", "", "", "", "More", ""};
     EXPECT_EQ(lines, expected);
+}
+
+// The date of the title page (%%DATE) and of every page header is today's, its year in
+// two digits past 1999 as before.
+TEST(ManualDotCommands, TodayIsPrintedWithItsTwoDigitYear) {
+    const std::pair<std::tm, std::string> cases[] = {
+        {testing::Date(2026, 12, 31), "12/31/26"}, {testing::Date(2000, 1, 5), "01/05/00"},
+        {testing::Date(1999, 12, 31), "12/31/99"},
+    };
+    for (const auto& [today, text] : cases) {
+        SCOPED_TRACE(text);
+        ManualRig rig;
+        rig.today = today;
+        const Lines lines = rig.Print({"..CE Printed %%DATE", "..HE User Guide", "..PG", "Text"});
+        ASSERT_GE(lines.size(), 12u);
+        EXPECT_EQ(Trim(lines[8]), "Printed " + text);  // centred
+        EXPECT_EQ(lines[11], Columns(79, {{3, text}, {34, "User Guide"}, {70, "PAGE"}, {75, "1"}}));
+    }
 }
 
 TEST(ManualDotCommands, HeaderLosesTheTitleUnderDateAndPage) {

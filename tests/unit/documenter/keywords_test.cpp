@@ -87,7 +87,7 @@ TEST(ManualKeywords, TableHoldsTheTrimmedDefinitionTexts) {
 
     std::vector<std::pair<std::string, std::string>> expected = {
         {"SNAME", "PAYROLL"}, {"CDATE", "1987"},           {"PNAME", "Jane Smith"},
-        {"CNAME", "Acme Ltd"}, {"SDESC", "Pay and hours"}, {"DATE", "01/02/10"},
+        {"CNAME", "Acme Ltd"}, {"SDESC", "Pay and hours"}, {"DATE", "01/02/03"},
     };
     for (const std::string kind : {"FILE", "INDEX", "FILEDESC", "RECDESC"})
         for (const char letter : letters) expected.emplace_back(kind + letter, kind + letter);

@@ -43,7 +43,7 @@ TEST(FieldReport, OriginAndTypeLines) {
         {Field("TOTAL  ", "C", "N", 6, 0, "        "), "Field NAME:   TOTAL", "Field Origin: Work calculation field.",
          "Field Type:   Numeric field 6 positions long"},
         {Field("NOTES  ", "F", "M", 10, 0, "CUSTOMER"), "Field NAME:   NOTES", "Field Origin: Database field on file CUSTOMER",
-         "Field Type:   "},
+         "Field Type:   Memo"},
         {Field("KEY5", "4", "L", 1, 0, "  CUSTOM"), "Field NAME:   KEY5", "Field Origin: Database index field 5 on file CUSTOM",
          "Field Type:   Logical field"},
         {Field("ODD", "X", "N", 1, -1, "CUSTOMER"), "Field NAME:   ODD", "Field Origin: ",
@@ -89,26 +89,35 @@ TEST(FieldReport, GivenTextsFollowInTheirOrder) {
 
 TEST(FieldReport, RangeLineHoldsTheBoundsGiven) {
     struct Case {
+        const char* type;
         const char* low;
         const char* high;
         Lines range;
     };
     const Case cases[] = {
-        {"", "100 ", {"Maximum value allowed: 100 "}},
-        {"  ", "100", {"Maximum value allowed: 100"}},
-        {"-5", "", {"Minimum value allowed: -5  "}},
-        {"-5", "5", {"Minimum value allowed: -5  Maximum value allowed: 5"}},
-        {"   ", "   ", {}},
+        {"L", "", "100 ", {"Maximum value allowed: 100 "}},
+        {"L", "  ", "100", {"Maximum value allowed: 100"}},
+        {"L", "-5", "", {"Minimum value allowed: -5  "}},
+        {"L", "-5", "5", {"Minimum value allowed: -5  Maximum value allowed: 5"}},
+        {"L", "   ", "   ", {}},
+        // A date bound passed over in the field form keeps its mask: no bound.
+        {"D", "  /  /  ", "  /  /  ", {}},
+        {"D", "  /  /  ", "12/31/49", {"Maximum value allowed: 12/31/49"}},
+        {"D", "01/01/26", "  /  /  ", {"Minimum value allowed: 01/01/26  "}},
+        {"N", "-", "5", {"Maximum value allowed: 5"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.low) + "/" + c.high);
+        SCOPED_TRACE(std::string(c.type) + " " + c.low + "/" + c.high);
         ManualRig rig;
-        FieldDef field = Field("N", "F", "L", 1, 0, "CUSTOMER");
+        FieldDef field = Field("N", "F", c.type, 1, 0, "CUSTOMER");
         field.lowValue = c.low;
         field.highValue = c.high;
         AddField(rig.fields, field);
+        const std::string type = std::string(c.type) == "L"   ? "Logical field"
+                                 : std::string(c.type) == "D" ? "Date field"
+                                                              : "Numeric field 1 position long";
         Lines expected = {"There are 1 fields on this file.", "", "Field NAME:   N", "Field Origin: Database field on file CUSTOMER",
-                          "Field Type:   Logical field"};
+                          "Field Type:   " + type};
         expected.insert(expected.end(), c.range.begin(), c.range.end());
         EXPECT_EQ(rig.Body({"..FI"}), expected);
     }
@@ -225,7 +234,7 @@ TEST(FieldSummary, NoFieldsGiveTheHeadings) {
     EXPECT_EQ(rig.Body({"..FS"}), (Lines{"Field    Type Len", "         Description"}));
 }
 
-TEST(IndexSentence, KeyNamesAsStoredJoinedByCommas) {
+TEST(IndexSentence, KeyNamesInTheirOrderAsAList) {
     struct Case {
         const char* what;
         bool indexed;
@@ -235,12 +244,13 @@ TEST(IndexSentence, KeyNamesAsStoredJoinedByCommas) {
     const std::string by = "This file is indexed in order by ";
     const Case cases[] = {
         {"not indexed", false, {{0, "LAST   "}}, "This file is not indexed"},
-        {"two keys with their trailing blanks", true, {{0, "LAST   "}, {1, "FIRST  "}}, by + "LAST   ,FIRST  "},
-        {"no key 0, gaps skipped", true, {{2, "ZIP    "}, {5, "CITY"}}, by + ",ZIP    ,CITY"},
-        {"a blank name is skipped", true, {{0, "A"}, {1, "       "}, {9, "J"}}, by + "A,J"},
+        {"one key", true, {{0, "PARTNO "}}, by + "PARTNO"},
+        {"two keys, blanks after the names dropped", true, {{0, "PARTNO "}, {1, "DESCR  "}}, by + "PARTNO, DESCR"},
+        {"no key 0, gaps skipped", true, {{2, "ZIP    "}, {5, "CITY"}}, by + "ZIP, CITY"},
+        {"a blank name is skipped", true, {{0, "A"}, {1, "       "}, {9, "J"}}, by + "A, J"},
         {"cut at 80 characters", true,
          {{0, "KEYNUM0"}, {1, "KEYNUM1"}, {2, "KEYNUM2"}, {3, "KEYNUM3"}, {4, "KEYNUM4"}, {5, "KEYNUM5"}, {6, "KEYNUM6"}},
-         (by + "KEYNUM0,KEYNUM1,KEYNUM2,KEYNUM3,KEYNUM4,KEYNUM5,KEYNUM6").substr(0, 80)},
+         (by + "KEYNUM0, KEYNUM1, KEYNUM2, KEYNUM3, KEYNUM4, KEYNUM5, KEYNUM6").substr(0, 80)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

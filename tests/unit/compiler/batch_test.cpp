@@ -129,6 +129,45 @@ TEST(CompilerBatch, RefusedDefinitionListsItsFaultsAndWritesNothing) {
     }
 }
 
+// A definition saved before: a date bound passed over holds its mask and a numeric
+// field's default picture "#" a position. The compiler writes no bound for the mask and
+// the default picture with the field's decimals, also for a picture left blank; a
+// picture of the user's own that shows none of its decimals is compiled with a warning.
+TEST(CompilerBatch, StoredDefaultsAndAPictureWithoutItsDecimals) {
+    struct Case {
+        const char* what;
+        const char* taxPicture;
+        const char* warning;
+        const char* taxLine;
+    };
+    const Case cases[] = {
+        {"an own picture without the point", "@Z 99999999",
+         "Warning: Field 4 \"TAX\": picture has no point for 2 decimals\n", "@10,19 SAY MA_TAX     PICTURE \"@Z 99999999\""},
+        {"a picture left blank", "", "", "@10,19 SAY MA_TAX     PICTURE \"#####.##\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::ScratchDir dir;
+        testing::CopySalesDefinition();
+        testing::ChangeFields([&](FieldTable& f) {
+            f.slot(2).fieldType = "D";
+            f.slot(2).length = 8;
+            f.slot(2).lowValue = "  /  /  ";
+            f.slot(2).highValue = "12/31/26";
+            f.slot(3).picture = "########";
+            f.slot(4).picture = c.taxPicture;
+        });
+        BatchRun run({"SALES", "--replace"});
+        EXPECT_EQ(run.code, 0) << run.err.str();
+        EXPECT_EQ(run.out.str().rfind(std::string(c.warning) + "Creating database CUSTOMER\n", 0), 0u) << run.out.str();
+        const std::string prc = testing::ScratchDir::Read("SALES.PRC");
+        for (const std::string& line : {std::string("RANGE CTOD(\"01/01/1950\"), CTOD(\"12/31/26\")\r\n"),
+                                       std::string("@8,19 GET MA_AMOUNT PICTURE \"#####.##\"  RANGE 1,9999\r\n"),
+                                       std::string(c.taxLine) + "\r\n"})
+            EXPECT_NE(prc.find(line), std::string::npos) << line;
+    }
+}
+
 TEST(CompilerBatch, MissingDefinitionIsAnError) {
     testing::ScratchDir dir;
     BatchRun run({"NOSUCH"});

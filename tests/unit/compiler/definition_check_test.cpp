@@ -55,6 +55,24 @@ TEST(DefinitionFaults, OneLinePerFaultNamingTheField) {
     for (const FaultCase& c : cases) EXPECT_EQ(DefinitionFaults(c.fields), c.faults) << c.what;
 }
 
+FieldDef WithPicture(FieldDef field, const std::string& picture) {
+    field.picture = picture;
+    return field;
+}
+
+// A numeric field with decimals whose own picture has no point shows none of them; a blank
+// picture stands for the default, which has one.
+TEST(DefinitionWarnings, PictureWithoutThePointOfItsDecimals) {
+    const FieldTable fields = Table({
+        WithPicture(Field("PRICE", "F", "N", 8, 2), "99999999"), WithPicture(Field("RATE", "C", "N", 5, 1), "@Z 99999"),
+        WithPicture(Field("QTY", "F", "N", 5, 0), "99999"),      WithPicture(Field("COST", "F", "N", 8, 2), "99999.99"),
+        WithPicture(Field("TAX", "D", "N", 8, 2), ""),           WithPicture(Field("CODE", "F", "C", 8, 2), "99999999"),
+    });
+    EXPECT_EQ(DefinitionWarnings(fields),
+              (Lines{"Warning: Field 1 \"PRICE\": picture has no point for 2 decimals",
+                     "Warning: Field 2 \"RATE\": picture has no point for 1 decimal"}));
+}
+
 // 49 character fields of 80 and the deletion flag: 3921 bytes.
 FieldTable NearlyFullRecord() {
     FieldTable table;

@@ -87,7 +87,7 @@ refused "RPT/LAB disk output: SET ALTERNATE TO takes no FOR" "$REAL/MEMBERS.PRC"
 refused "RANGE without its high value (PAID)" "$LEAN/MEMBERS.PRC" \
     'RANGE 0,9999.99\n' 'RANGE 0,\n'
 refused "RANGE without its low value (JOINED)" "$LEAN/MEMBERS.PRC" \
-    'RANGE CTOD("01/01/00"), CTOD("12/31/99")\n' 'RANGE ,CTOD("12/31/99")\n'
+    'RANGE CTOD("01/01/1950"), CTOD("12/31/99")\n' 'RANGE ,CTOD("12/31/99")\n'
 
 # A program of the behaviour cases: NAME.prg read from standard input (its top-level
 # code is the start) linked with the procedure file objects given.

@@ -458,7 +458,7 @@ for line in ("ORDERS", "Orders and payments of the corner shop", "Written by Pat
              "Field Origin: Work calculation field.", "Field Origin: Display only database on file ORDFILE",
              "Field Type:   Numeric field 8 positions long with 2 decimals", "Edit Function: MA_AMOUNT < 0",
              "Calculation: MA_AMOUNT*0.08", "Calculation: MA_AMOUNT+MA_TAX", "SUMMARY OF FIELDS", "AMOUNT   N   8",
-             "This file is indexed in order by CUSTNO ,LNAME"):
+             "This file is indexed in order by CUSTNO, LNAME"):
     check(line in stripped, f"MANUAL.TXT lacks the line {line!r}")
 check([l.split()[-1] for l in stripped if l.startswith("Field NAME:")] ==
       ["CUSTNO", "LNAME", "ORDERED", "PAID", "AMOUNT", "TAX", "NOTES", "TOTAL"], "MANUAL.TXT: the field report")

@@ -43,6 +43,8 @@ const char* const kCompilerHelp =
     "names, logical and numeric sizes, records over 4000 bytes), one with an origin or a\n"
     "type the designer does not give (a damaged .FLD), or one without fields is listed, a\n"
     "line for each fault, and nothing is written.\n"
+    "A numeric field with decimals whose picture has no point is compiled, with a\n"
+    "warning line naming it.\n"
     "Exit status: 0 done, 1 no such definition, a refused definition, no screen file or a\n"
     "memo field first, 2 bad arguments, otherwise the number of the failed file operation.\n";
 

@@ -873,8 +873,8 @@ void Interpreter::read() {
     for (std::size_t i = 0; i < gets.size(); ++i) {
         const GetField& get = gets[i];
         if (get.isField) {
-            // A field is written only when its GET changed it: a memo's GET never does,
-            // and a record left as it was stays untouched on the disk.
+            // A field is written only when its GET changed it (a memo only when its editor
+            // kept another text): a record left as it was stays untouched on the disk.
             if (same(get.value, before[i])) continue;
             WorkArea& area = areaOf(get.alias);
             const auto index = area.table().fieldIndex(get.name);

@@ -147,7 +147,7 @@ std::string FormatValue(const GetValue& value, const Picture& picture) {
                                 picture);
         case GetValue::Kind::Date: return DateDisplay(value.date);
         case GetValue::Kind::Logical: return std::string(1, LogicalShown(value.logical, LogicalSlot(picture)));
-        case GetValue::Kind::Memo: return "memo";
+        case GetValue::Kind::Memo: return value.text.empty() ? "memo" : "MEMO";
     }
     return "";
 }
@@ -179,7 +179,7 @@ bool EditLayout::isInput(int position) const {
         case GetValue::Kind::Numeric: return IsDigitSlot(slot);
         case GetValue::Kind::Date: return slot == '9';
         case GetValue::Kind::Logical: return true;
-        case GetValue::Kind::Memo: return false;
+        case GetValue::Kind::Memo: return position == 0;  // the cursor waits there for the memo editor
     }
     return false;
 }

@@ -27,7 +27,7 @@ Picture ParsePicture(const std::string& text);
 
 // The text a value shows through the picture, as SAY writes it and a GET first shows it.
 // Numbers that do not fit show as asterisks; dates as DTOC gives them; logicals T or F (Y or N
-// through the template Y); a memo as "memo".
+// through the template Y); a memo as "memo", or "MEMO" when it holds text.
 std::string FormatValue(const GetValue& value, const Picture& picture);
 // What @ SAY shows of a value: without a picture as ? shows it, but a logical as its GET
 // does (T or F), since the generated screens SAY a logical where its GET then stands.
@@ -43,6 +43,7 @@ public:
     int width() const { return static_cast<int>(slots_.size()); }
     bool isInput(int position) const;  // 0-based
     bool isNumeric() const { return kind_ == GetValue::Kind::Numeric; }
+    bool isMemo() const { return kind_ == GetValue::Kind::Memo; }
     // The position of a number's decimal point, or -1.
     int decimalPoint() const { return point_; }
     // The first input position at or after `position` (step 1) or at or before it (step -1);

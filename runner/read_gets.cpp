@@ -4,6 +4,7 @@
 #include <tuple>
 #include <utility>
 
+#include "common/text_editor.h"
 #include "common/text_util.h"
 
 namespace qf::runner {
@@ -21,7 +22,7 @@ int MessageColumn(const std::string& text) {
 
 enum class Action {
     None, Type, Left, Right, Home, End, Up, Down, Enter, PgUp, PgDn, Escape, Save,
-    Insert, Delete, Backspace, DeleteWord, ClearToEnd,
+    Insert, Delete, Backspace, DeleteWord, ClearToEnd, OpenMemo,
 };
 
 // The cursor keys of the PC and their control-key twins.
@@ -38,7 +39,10 @@ Action ActionOf(const Key& key) {
             case kPgDn: return Action::PgDn;
             case kIns: return Action::Insert;
             case kDel: return Action::Delete;
-            default: return key == CtrlEndKey() ? Action::Save : Action::None;
+            case kCtrlPgDn: return Action::OpenMemo;
+            default:
+                if (key == CtrlEndKey()) return Action::Save;
+                return key == CtrlHomeKey() ? Action::OpenMemo : Action::None;
         }
     }
     switch (key.character) {
@@ -363,9 +367,42 @@ private:
         WriteText(screen_, 0, kInsertColumn, insert_ ? "Ins" : "   ", settings_.standard);
     }
 
+    // The memo editor over the whole screen; the GET takes the text kept.
+    void EditMemo() {
+        TextEditorSettings editor;
+        editor.title = "Edit: " + get().name;
+        editor.attribute = settings_.standard;
+        editor.bell = settings_.bell;
+        if (std::optional<std::string> kept = EditText(screen_, get().value.text, editor, insert_)) {
+            get().value.text = std::move(*kept);
+            TakeText(get().value);
+        }
+        ShowInsertState();
+        Redraw();
+    }
+
+    // A memo's GET takes no typing: only the keys that leave it and those that open
+    // the memo editor.
+    std::optional<int> ApplyOnMemo(Action action, const Key& key) {
+        switch (action) {
+            case Action::OpenMemo: EditMemo(); return std::nullopt;
+            case Action::Type: case Action::Delete: case Action::Backspace: case Action::DeleteWord:
+            case Action::ClearToEnd:
+                Refuse();
+                return std::nullopt;
+            case Action::Home: case Action::End: return std::nullopt;
+            default: return ApplyToGet(action, key);
+        }
+    }
+
     // What the key does; the READKEY code when it ends the READ.
     std::optional<int> Apply(const Key& key) {
-        switch (ActionOf(key)) {
+        const Action action = ActionOf(key);
+        return layout_->isMemo() ? ApplyOnMemo(action, key) : ApplyToGet(action, key);
+    }
+
+    std::optional<int> ApplyToGet(Action action, const Key& key) {
+        switch (action) {
             case Action::Type: return Type(key.character);
             case Action::Left: Step(-1); break;
             case Action::Right: Step(+1); break;
@@ -424,7 +461,7 @@ private:
                 edited_ = true;
                 Redraw();
                 break;
-            case Action::None: break;
+            case Action::OpenMemo: case Action::None: break;
         }
         return std::nullopt;
     }

@@ -8,10 +8,14 @@
 // or after, Home/End (Ctrl+A/Ctrl+F) to its start and past its last character, Ins
 // (Ctrl+V) insert or overwrite, Del (Ctrl+G), Backspace, Ctrl+T the word to the right,
 // Ctrl+Y the rest of the GET; Enter and Down (Ctrl+X) the next GET, Up (Ctrl+E) the one
-// before; from the last GET Enter and Down, and from the first Up, end the READ, as do
-// PgUp/PgDn (Ctrl+R/Ctrl+C), Ctrl+W and Ctrl+End (all keeping the values) and Esc
-// (Ctrl+Q), which drops the changes of the GET it is typed in. Typing past the end of a
-// GET goes on to the next one unless CONFIRM is on.
+// before. A memo's GET (showing "memo", or "MEMO" when it holds text) takes no typing:
+// Ctrl+PgDn or Ctrl+Home there opens the memo editor over the whole screen
+// (common/text_editor.h), whose Ctrl+W or Ctrl+End gives the GET the text, Esc keeps the
+// memo as it was; the screen is put back after it. From the last GET Enter and Down,
+// and from the first Up, end the READ, as do PgUp/PgDn (Ctrl+R/Ctrl+C), Ctrl+W and
+// Ctrl+End (all keeping the values) and Esc (Ctrl+Q), which drops the changes of the GET
+// it is typed in. Typing past the end of a GET goes on to the next one unless CONFIRM is
+// on.
 //
 // A GET is checked when the cursor leaves it after a change: a date must exist ("Invalid
 // date"), and a RANGE holds its bounds ("Range: lo - hi"). The message stands on row 0

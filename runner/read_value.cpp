@@ -37,9 +37,10 @@ GetValue GetValue::Logical(bool logical) {
     return value;
 }
 
-GetValue GetValue::Memo() {
+GetValue GetValue::Memo(std::string text) {
     GetValue value;
     value.kind = Kind::Memo;
+    value.text = std::move(text);
     value.width = 4;
     return value;
 }
@@ -57,7 +58,7 @@ GetValue ToGetValue(const Value& value) {
             return GetValue::Date({date.year, date.month, date.day});
         }
         case 'L': return GetValue::Logical(value.logical);
-        case 'M': return GetValue::Memo();
+        case 'M': return GetValue::Memo(value.text);
         default: return GetValue::Character(value.text);
     }
 }
@@ -68,7 +69,7 @@ Value FromGetValue(const GetValue& edited, const Value& original) {
         case GetValue::Kind::Date:
             return Value::Date(edited.date.empty() ? 0 : DayFromCivil(edited.date.year, edited.date.month, edited.date.day));
         case GetValue::Kind::Logical: return Value::Logical(edited.logical);
-        case GetValue::Kind::Memo: return original;
+        case GetValue::Kind::Memo: return Value::Memo(edited.text);
         case GetValue::Kind::Character: break;
     }
     return Value::Character(edited.text);

@@ -1,7 +1,7 @@
 #pragma once
 // What a GET edits: a character text of its width, a number with its width and
-// decimals, a date (mm/dd/yy on the screen), a logical, or a memo (shown as "memo" and
-// never edited in place). The interpreter converts its own values to and from these.
+// decimals, a date (mm/dd/yy on the screen), a logical, or a memo (shown as "memo", or
+// "MEMO" when it holds text, and edited in the memo editor). The interpreter converts its own values to and from these.
 #include <string>
 
 #include "runner/value.h"
@@ -20,7 +20,7 @@ struct GetDate {
 struct GetValue {
     enum class Kind { Character, Numeric, Date, Logical, Memo };
     Kind kind = Kind::Character;
-    std::string text;   // Character: exactly its width
+    std::string text;   // Character: exactly its width; Memo: the memo
     double number = 0;  // Numeric
     int width = 0;      // Numeric: the positions it is shown in; Character: the text's length
     int decimals = 0;   // Numeric
@@ -31,13 +31,13 @@ struct GetValue {
     static GetValue Number(double number, int width, int decimals = 0);
     static GetValue Date(GetDate date);
     static GetValue Logical(bool logical);
-    static GetValue Memo();
+    static GetValue Memo(std::string text = {});
 
     bool operator==(const GetValue&) const = default;
 };
 
 // The values a GET edits, and back: `original` gives what a GET value does not hold (a
-// number's width and decimals, a memo's text).
+// number's width and decimals).
 GetValue ToGetValue(const Value& value);
 Value FromGetValue(const GetValue& edited, const Value& original);
 

@@ -70,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"logical through L", GetValue::Logical(false), "L", "F"},
         FormatCase{"logical through Y", GetValue::Logical(true), "Y", "Y"},
         FormatCase{"logical false through Y", GetValue::Logical(false), "Y", "N"},
-        FormatCase{"memo", GetValue::Memo(), "", "memo"}),
+        FormatCase{"memo", GetValue::Memo(), "", "memo"},
+        FormatCase{"memo holding text", GetValue::Memo("Keep dry"), "", "MEMO"}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& ch : name)
@@ -133,7 +134,7 @@ TEST(ReadPicture, LayoutWidthsAndInputPositions) {
         {GetValue::Number(0, 9, 0), "9,999,999", "i.iii.iii"},
         {GetValue::Date({}), "", "ii.ii.ii"},
         {GetValue::Logical(true), "Y", "i"},
-        {GetValue::Memo(), "", "...."},
+        {GetValue::Memo(), "", "i..."},  // the cursor waits on its first cell
     };
     for (const Case& c : cases) {
         const EditLayout layout(c.value, ParsePicture(c.picture));

@@ -156,27 +156,48 @@ void ScreenInterface::settingChanged(const std::string& option, bool on) {
 
 ErrorChoice ScreenInterface::askAboutError(const ProgramError& error, const std::vector<CallLevel>& levels) {
     const std::uint8_t attribute = gets_.settings.standard;
-    if (screen_.cursorColumn() != 1) screen_.ConsoleWrite("\r\n", attribute);
-    // Each line blanks its row first, so that nothing of the screen under it runs on.
-    const auto fresh = [&](const std::string& text) {
-        for (int column = screen_.cursorColumn(); column <= kScreenColumns; ++column)
-            screen_.WriteCell(screen_.cursorRow(), column, ' ', attribute);
-        screen_.ConsoleWrite(text, attribute);
-    };
-    for (const std::string& line : ErrorLines(error, levels)) {
-        fresh(line);
-        screen_.ConsoleWrite("\r\n", attribute);
+    // The rows of the question: each line of the error (carried on past column 80), then
+    // the question itself. Suspend is not offered: there is no dot prompt to suspend to.
+    std::vector<std::string> rows;
+    for (const std::string& line : ErrorLines(error, levels))
+        for (std::size_t from = 0; from == 0 || from < line.size(); from += kScreenColumns)
+            rows.push_back(line.substr(from, kScreenColumns));
+    const std::string question = "Cancel or Ignore? (C or I) ";
+    rows.push_back(question);
+    if (rows.size() > static_cast<std::size_t>(kScreenRows)) rows.erase(rows.begin(), rows.end() - kScreenRows);
+    const int count = static_cast<int>(rows.size());
+
+    // The rows start on the line after the cursor, moved up so that the last one is on
+    // the bottom row rather than scrolling the screen; Ignore puts back every cell they
+    // covered, and the cursor.
+    const int cursorRow = screen_.cursorRow(), cursorColumn = screen_.cursorColumn();
+    const int first = std::min(cursorColumn == 1 ? cursorRow : cursorRow + 1, kScreenRows - count + 1);
+    std::vector<Screen::CellValue> covered;
+    for (int row = first; row < first + count; ++row)
+        for (int column = 1; column <= kScreenColumns; ++column) covered.push_back(screen_.ReadCell(row, column));
+    for (int i = 0; i < count; ++i) {
+        std::string text = rows[static_cast<std::size_t>(i)];
+        text.resize(kScreenColumns, ' ');
+        screen_.WriteAt(first + i, 1, text, attribute);
     }
-    // Suspend is not offered: there is no dot prompt to suspend to.
-    fresh("Cancel or Ignore? (C or I) ");
+    const int last = first + count - 1;
+    screen_.SetCursor(last, static_cast<int>(question.size()) + 1);
     for (;;) {
         const Key key = screen_.GetKey();
         const int code = InkeyCode(key);
         if (code == 'C' || code == 'c' || code == kEscKey || code == 'I' || code == 'i') {
             const bool cancel = code != 'I' && code != 'i';
-            // The next ? starts its own line.
-            screen_.ConsoleWrite(cancel ? "C" : "I", attribute);
-            return cancel ? ErrorChoice::Cancel : ErrorChoice::Ignore;
+            if (cancel) {
+                // The lines stay for the user to read as the application ends.
+                screen_.WriteCell(last, static_cast<int>(question.size()) + 1, 'C', attribute);
+                return ErrorChoice::Cancel;
+            }
+            std::size_t i = 0;
+            for (int row = first; row <= last; ++row)
+                for (int column = 1; column <= kScreenColumns; ++column, ++i)
+                    screen_.WriteCell(row, column, covered[i].character, covered[i].attribute);
+            screen_.SetCursor(cursorRow, cursorColumn);
+            return ErrorChoice::Ignore;
         }
         screen_.Beep();
     }

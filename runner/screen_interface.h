@@ -43,8 +43,10 @@ public:
     void callModule(const std::string& module, const std::string& file) override;
     void settingChanged(const std::string& option, bool on) override;
 
-    // Shows a dBASE error as teletype lines at the cursor (the message, the command and
-    // where it was called from) and asks "Cancel or Ignore? (C or I)".
+    // Shows a dBASE error from the line after the cursor (the message, the command and
+    // where it was called from) and asks "Cancel or Ignore? (C or I)"; the lines never
+    // scroll the screen (near the bottom they stand higher), and Ignore puts back every
+    // cell they covered and the cursor.
     ErrorChoice askAboutError(const ProgramError& error, const std::vector<CallLevel>& levels);
     // The printer output so far is handed to the print spooler: when the printer is no
     // longer used (SET DEVICE TO SCREEN, SET PRINT OFF) and at the end.

@@ -35,6 +35,17 @@ public:
     }
 };
 
+// The screen as each key is read.
+class ScreensAtKeys : public KeysThenStop {
+public:
+    using KeysThenStop::KeysThenStop;
+    Key readKey() override {
+        if (keysLeft() > 0) screens.push_back(video());
+        return KeysThenStop::readKey();
+    }
+    std::vector<VideoBuffer> screens;
+};
+
 // Runs NAME.PRG with the keys: how it ended (0, the ProgramExit code, or -1 when it was
 // still waiting for a key).
 int RunApplication(KeysThenStop& console, const std::string& name) {
@@ -125,7 +136,7 @@ TEST(Application, OptionAAddsAMemberThroughTheFormAndOptionUShowsIt) {
     ScratchDir dir;
     CompileExample("DB3");
     KeysThenStop console("A00012031588YSMITH{Enter}JOHN{Enter}12 ELM ST{Enter}{Enter}CA925011234"
-                         "9515551234S50{Enter}20{Enter}k{C-w}Q");
+                         "9515551234S{Enter}50{Enter}20{Enter}k{C-w}Q");  // Enter passes the memo's GET
     EXPECT_EQ(RunApplication(console, "MEMBERS"), 0);
     const auto table = xbase::Table::Open("MEMBERS.DBF");
     ASSERT_EQ(table->recordCount(), 1u);
@@ -153,7 +164,7 @@ TEST(Application, OptionAAddsAMemberThroughTheFormAndOptionUShowsIt) {
 // A program of its own in the scratch directory, run with the keys.
 struct Program {
     ScratchDir dir;
-    KeysThenStop console;
+    ScreensAtKeys console;
     int code = 0;
     Program(const std::string& text, const std::string& keys) : console(keys) {
         ScratchDir::Write("P.PRG", text);
@@ -319,15 +330,22 @@ TEST(Application, SayToThePrinterPlacesTheTextOnThePageAndSpoolsItWhenTheScreenI
     // ignore; the rest of that printout is dropped, the next one is asked about again.
     ScratchDir dir;
     testing::PathSetting path((dir.path() / "none").string());
-    KeysThenStop console("II");
+    ScreensAtKeys console("II");
     ScratchDir::Write("P.PRG", program + "SET DEVICE TO PRINT\r\n@ 1,1 SAY \"again\"\r\n");
     EXPECT_EQ(RunApplication(console, "P"), 0);
     EXPECT_EQ(console.keysLeft(), 0u);
     std::vector<std::string> commands;
-    for (int row = 1; row <= 25; ++row)
-        if (RowText(console.video(), row) == "Printer not ready." + std::string(62, ' '))
-            commands.push_back(RowText(console.video(), row + 1).substr(0, 20));
+    for (const VideoBuffer& screen : console.screens)
+        for (int row = 1; row <= 25; ++row)
+            if (RowText(screen, row) == "Printer not ready." + std::string(62, ' '))
+                commands.push_back(RowText(screen, row + 1).substr(0, 20));
     EXPECT_EQ(commands, (std::vector<std::string>{"@ 2,5 SAY \"ab\"      ", "@ 1,1 SAY \"again\"   "}));
+    // Ignored, the question leaves the screen as it was.
+    EXPECT_EQ(RowText(console.video(), 11, 1, 5), "shown");
+    for (int row = 1; row <= 25; ++row)
+        if (row != 11) {
+            EXPECT_EQ(RowText(console.video(), row), std::string(80, ' ')) << "row " << row;
+        }
 }
 
 TEST(Application, AnErrorIsShownWithWhereItWasCalledFromAndIgnoredOrCancelled) {
@@ -336,19 +354,21 @@ TEST(Application, AnErrorIsShownWithWhereItWasCalledFromAndIgnoredOrCancelled) {
     {
         Program run(program, "xI");  // a key that is no answer rings
         EXPECT_EQ(run.code, 0);
+        // Ignored, the lines are gone and the program goes on from where it stood.
         EXPECT_EQ(run.row(2), "start");
-        EXPECT_EQ(run.row(3), "Variable not found: NOTHERE.");
-        EXPECT_EQ(run.row(4), "y = nothere + 1");
-        EXPECT_EQ(run.row(5), "Called from - SUB in P.PRG, line 6");
-        EXPECT_EQ(run.row(6), "Called from - P.PRG, line 2");
-        EXPECT_EQ(run.row(7), "Cancel or Ignore? (C or I) I");
-        EXPECT_EQ(run.row(8), "next          1");
-        EXPECT_EQ(run.row(9), "after");
+        EXPECT_EQ(run.row(3), "next          1");
+        EXPECT_EQ(run.row(4), "after");
+        EXPECT_EQ(run.row(5), "");
         EXPECT_EQ(run.console.bells.size(), 1u);
     }
     for (const char* cancel : {"C", "c", "{Esc}"}) {
         Program run(program, cancel);
         EXPECT_EQ(run.code, 1) << cancel;
+        EXPECT_EQ(run.row(2), "start");
+        EXPECT_EQ(run.row(3), "Variable not found: NOTHERE.");
+        EXPECT_EQ(run.row(4), "y = nothere + 1");
+        EXPECT_EQ(run.row(5), "Called from - SUB in P.PRG, line 6");
+        EXPECT_EQ(run.row(6), "Called from - P.PRG, line 2");
         EXPECT_EQ(run.row(7), "Cancel or Ignore? (C or I) C") << cancel;
         EXPECT_EQ(run.row(8), "") << cancel;
         EXPECT_GE(run.console.shutdowns, 1) << cancel;
@@ -356,6 +376,52 @@ TEST(Application, AnErrorIsShownWithWhereItWasCalledFromAndIgnoredOrCancelled) {
                   "qfrun: Variable not found: NOTHERE.\nqfrun: y = nothere + 1\nqfrun: Called from - SUB, line 6\n"
                   "qfrun: P cancelled\n")
             << cancel;
+    }
+}
+
+// The question of an error near the bottom stands higher instead of scrolling the
+// screen, and Ignore puts back every cell it covered, attributes too, and the cursor.
+TEST(Application, AnIgnoredErrorPutsBackTheScreenItCovered) {
+    for (const int cursorRow : {3, 23}) {  // dBASE's row of the cursor at the error
+        std::string program = "a = \"GET\"\r\n";
+        for (int row = 0; row < 25; ++row) {
+            std::string text(80, static_cast<char>('A' + row));
+            program += "@ " + std::to_string(row) + ",0 SAY \"" + text.substr(0, row == 24 ? 79 : 80) + "\"\r\n";
+        }
+        program += "@ " + std::to_string(cursorRow + 1) + ",40 GET a\r\nCLEAR GETS\r\n@ " + std::to_string(cursorRow) +
+                   ",5 SAY \"x\"\r\ny = nothere\r\nWAIT \"\"\r\n";
+        ScratchDir dir;
+        ScreensAtKeys console("Iq");
+        ScratchDir::Write("P.PRG", program);
+        EXPECT_EQ(RunApplication(console, "P"), 0);
+        ASSERT_EQ(console.screens.size(), 2u);
+        const VideoBuffer& asking = console.screens[0];
+        const VideoBuffer& after = console.screens[1];  // WAIT's key, after Ignore
+        const int first = std::min(cursorRow + 2, 22);  // 4 rows: message, command, caller, question
+        for (int row = 1; row <= 25; ++row) {
+            const bool covered = row >= first && row < first + 4;
+            if (!covered) {
+                EXPECT_EQ(RowText(asking, row), RowText(after, row)) << cursorRow << " row " << row;
+            }
+        }
+        EXPECT_EQ(RowText(asking, first), "Variable not found: NOTHERE." + std::string(52, ' ')) << cursorRow;
+        EXPECT_EQ(RowText(asking, first + 3).substr(0, 27), "Cancel or Ignore? (C or I) ") << cursorRow;
+        EXPECT_EQ(RowText(after, cursorRow + 1).substr(0, 6), std::string(5, static_cast<char>('A' + cursorRow)) + "x");
+        EXPECT_EQ(RowText(after, cursorRow + 2).substr(40, 3), "GET");
+        // After it, every cell as the program drew it: the rows of letters, the x and the GET.
+        for (int row = 1; row <= 25; ++row) {
+            std::string expected(80, static_cast<char>('A' + row - 1));
+            if (row == 25) expected[79] = ' ';
+            if (row == cursorRow + 1) expected[5] = 'x';
+            if (row == cursorRow + 2) expected.replace(40, 3, "GET");
+            EXPECT_EQ(RowText(after, row), expected) << cursorRow << " row " << row;
+            for (int column = 1; column <= 80; ++column) {
+                const bool get = row == cursorRow + 2 && column > 40 && column <= 43;
+                ASSERT_EQ(after.at(row, column).attribute, get ? kReverseAttr : kBlankAttr) << row << "," << column;
+            }
+        }
+        // The cursor after the x, where WAIT's empty prompt left it.
+        EXPECT_EQ(after.cursorRow, cursorRow + 1 + 1) << cursorRow;
     }
 }
 
@@ -385,10 +451,14 @@ TEST(Application, CallShowsAScreenModuleAndRefusesAnyOtherBinary) {
         ReplaceFile("ODD.BIN", binary.bytes, "write");
         ScratchDir::Write("P.PRG", "LOAD ODD\r\nCALL ODD\r\n? \"on\"\r\n");
         EXPECT_EQ(RunApplication(run.console, "P"), 0) << binary.label;
-        EXPECT_EQ(run.row(1), "Only the screen modules of a qFORM application can be CALLed: ODD.") << binary.label;
-        EXPECT_EQ(run.row(2), "CALL ODD") << binary.label;
-        EXPECT_EQ(run.row(3), "Called from - P.PRG, line 2") << binary.label;
-        EXPECT_EQ(run.row(5), "on") << binary.label;
+        ASSERT_EQ(run.console.screens.size(), 1u) << binary.label;
+        const VideoBuffer& asking = run.console.screens[0];
+        EXPECT_EQ(RowText(asking, 1).substr(0, 66), "Only the screen modules of a qFORM application can be CALLed: ODD.")
+            << binary.label;
+        EXPECT_EQ(RowText(asking, 2).substr(0, 8), "CALL ODD") << binary.label;
+        EXPECT_EQ(RowText(asking, 3).substr(0, 27), "Called from - P.PRG, line 2") << binary.label;
+        EXPECT_EQ(run.row(1), "") << binary.label;  // ignored, the lines are gone
+        EXPECT_EQ(run.row(2), "on") << binary.label;
     }
 }
 

@@ -464,16 +464,81 @@ TEST_F(ReadTest, ATemplateLongerThanTheVariableEndsWithIt) {
     EXPECT_EQ(result.gets[1].value.text, "X       ");
 }
 
-TEST_F(ReadTest, AMemoGetIsPassedOver) {
+TEST_F(ReadTest, AMemoGetStopsTheCursorAndTakesNoTyping) {
     Get(10, 15, GetValue::Character(" "));
     Get(11, 15, GetValue::Memo());
-    Get(12, 15, GetValue::Character(" "));
-    const ReadResult result = Read("x{Up}{Down}y");
+    Get(12, 15, GetValue::Character("  "));
+    // Typing past the first GET goes on to the memo's, which refuses the key; Down and Up
+    // move through it.
+    const ReadResult result = Read("xq{Del}{BS}{C-y}{C-t}{Down}y{Up}{Up}{Down}{Down}{Down}");
     EXPECT_EQ(Text(11, 15, 4), "memo");
-    EXPECT_EQ(CursorAtKey(1), (CellPosition{12, 15}));
-    EXPECT_EQ(CursorAtKey(2), (CellPosition{10, 15}));
+    for (int c = 15; c < 19; ++c) EXPECT_EQ(Attr(11, c), kReverseAttr);
+    EXPECT_EQ(CursorAtKey(1), (CellPosition{11, 15}));
+    EXPECT_EQ(CursorAtKey(6), (CellPosition{11, 15}));
+    EXPECT_EQ(CursorAtKey(7), (CellPosition{12, 15}));
+    EXPECT_EQ(CursorAtKey(9), (CellPosition{11, 15}));
+    EXPECT_EQ(CursorAtKey(10), (CellPosition{10, 15}));
+    EXPECT_EQ(CursorAtKey(11), (CellPosition{11, 15}));
+    EXPECT_EQ(console.bells.size(), 6u);  // q, Del, Backspace, Ctrl+Y, Ctrl+T: and the full first GET
     EXPECT_EQ(result.gets[0].value.text, "x");
-    EXPECT_EQ(result.gets[2].value.text, "y");
+    EXPECT_EQ(result.gets[1].value, GetValue::Memo());
+    EXPECT_EQ(result.gets[2].value.text, "y ");
+    EXPECT_EQ(result.readKey, kReadKeyDown + kReadKeyUpdated);
+}
+
+// The memo editor from a memo's GET: Ctrl+PgDn or Ctrl+Home opens it; Ctrl+W or Ctrl+End
+// gives the GET the text kept (shown MEMO), Esc and Ctrl+Q keep the memo as it was.
+TEST_F(ReadTest, TheMemoEditorOpensOnAMemoGet) {
+    struct Case {
+        const char* name;
+        std::string memo;
+        Key open;
+        const char* keys;
+        Key close;
+        std::string kept;
+        const char* shown;
+    };
+    const Key ctrlW = Key::Plain(0x17), esc = Key::Plain(kEscKey), ctrlQ = Key::Plain(0x11);
+    const Case cases[] = {
+        {"Ctrl+PgDn, typed, Ctrl+W", "", Key::Extended(kCtrlPgDn), "Keep dry", ctrlW, "Keep dry", "MEMO"},
+        {"Ctrl+Home, typed, Ctrl+End", "", CtrlHomeKey(), "Keep dry", CtrlEndKey(), "Keep dry", "MEMO"},
+        {"a memo added to", "Keep", Key::Extended(kCtrlPgDn), "{C-Right} dry", ctrlW, "Keep dry", "MEMO"},
+        {"Esc drops the change", "Keep dry", Key::Extended(kCtrlPgDn), "{Del}{Del}", esc, "Keep dry", "MEMO"},
+        {"Ctrl+Q drops it too", "", CtrlHomeKey(), "new", ctrlQ, "", "memo"},
+        {"a memo emptied", "Keep dry", Key::Extended(kCtrlPgDn), "{C-y}", ctrlW, "", "memo"},
+    };
+    for (const Case& c : cases) {
+        list.ClearGets();
+        screen.ClearScreen();
+        Get(10, 15, GetValue::Memo(c.memo));
+        list.Say(3, 3, GetValue::Character("under the editor"));
+        console.addKey(c.open);
+        console.addKeys(c.keys);
+        console.addKey(c.close);
+        console.addKeys("{Enter}");
+        const ReadResult result = list.Read();
+        EXPECT_EQ(result.gets[0].value, GetValue::Memo(c.kept)) << c.name;
+        EXPECT_EQ(result.updated(), c.kept != c.memo) << c.name;
+        EXPECT_EQ(Text(10, 15, 4), c.shown) << c.name;
+        EXPECT_EQ(Text(3, 3, 16), "under the editor") << c.name;
+        // The editor stood over the whole screen: its title on row 0, the memo below.
+        EXPECT_EQ(console.topRows.at(1).substr(0, 11), "Edit: V1   ") << c.name;
+        EXPECT_EQ(CursorAtKey(console.cursors.size() - 1), (CellPosition{10, 15})) << c.name;
+        console.cursors.clear();
+        console.topRows.clear();
+    }
+}
+
+TEST_F(ReadTest, TheMemoEditorSharesTheInsertModeAndItsNote) {
+    Get(10, 15, GetValue::Memo("abc"));
+    Get(11, 15, GetValue::Character("   "));
+    console.addKeys("{C-PgDn}{Ins}X{C-w}{Down}Y{Enter}");
+    const ReadResult result = list.Read();
+    // Insert mode went on in the editor: X was put before abc, Y pushes the blanks on.
+    EXPECT_EQ(result.gets[0].value.text, "Xabc");
+    EXPECT_EQ(result.gets[1].value.text, "Y  ");
+    EXPECT_EQ(TopRowAtKey(3, 60, 3), "Ins");  // the editor's own note
+    EXPECT_EQ(TopRowAtKey(5, 60, 3), "Ins");  // and READ's after it
 }
 
 TEST_F(ReadTest, OneCharacterAnswerOnTheLastRow) {

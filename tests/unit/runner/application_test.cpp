@@ -4,6 +4,7 @@
 // Cancel or Ignore.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -192,6 +193,74 @@ TEST(Application, ReadGivesReadkeyUpdatedAndLastkey) {
         Program run("a = \"xy\"\r\n@ 1,1 GET a\r\nREAD\r\nCLEAR\r\n?? READKEY(), UPDATED(), LASTKEY(), a\r\n", c.keys);
         EXPECT_EQ(run.code, 0) << c.keys;
         EXPECT_EQ(run.row(1), c.shown) << c.keys;
+    }
+}
+
+// A memo's GET in a program: the memo editor's text written to the memo file as a memo
+// of its own (blocks of 512 bytes, the text ended by 1Ah 1Ah), the field naming its
+// block; the GET then shows MEMO. Esc leaves both files as they were, a memo emptied
+// leaves the field blank.
+TEST(Application, TheMemoEditorWritesTheMemoFile) {
+    const std::string program = "USE T\r\n@ 2,10 GET NAME\r\n@ 3,10 GET NOTES\r\nREAD\r\n@ 3,10 GET NOTES\r\n"
+                                "CLEAR GETS\r\nWAIT \"\"\r\n";
+    const Key ctrlPgDn = Key::Extended(kCtrlPgDn);
+    struct Case {
+        const char* name;
+        const char* memo;  // the memo before
+        const char* keys;  // after Enter into the memo's GET and Ctrl+PgDn
+        const char* kept;  // nullptr: the files unchanged
+    };
+    const Case cases[] = {
+        {"a new memo", "", "Keep dry{Enter}and cool{C-w}", "Keep dry\r\nand cool"},
+        {"a memo changed", "Keep dry", "{C-Right}!{C-w}", "Keep dry!"},
+        {"Esc", "Keep dry", "{C-y}gone{Esc}", nullptr},
+        {"the same text kept", "Keep dry", "{C-w}", nullptr},
+        {"a memo emptied", "Keep dry", "{C-y}{C-w}", ""},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        {
+            auto table = xbase::Table::Create("T.DBF", {{"NAME", 'C', 8, 0}, {"NOTES", 'M', 10, 0}});
+            const auto record = table->appendBlank();
+            table->replace(record, 0, "bolt");
+            if (*c.memo) table->replaceMemo(record, 1, c.memo);
+        }
+        const std::string dbf = ScratchDir::Read("T.DBF"), dbt = ScratchDir::Read("T.DBT");
+        ScreensAtKeys console;
+        console.addKeys("{Enter}");
+        console.addKey(ctrlPgDn);
+        console.addKeys(c.keys);
+        console.addKeys("{Enter}q");
+        ScratchDir::Write("P.PRG", program);
+        ASSERT_EQ(RunApplication(console, "P"), 0) << c.name;
+        ASSERT_EQ(console.keysLeft(), 0u) << c.name;
+        // The editor over the whole screen, with the memo as it was.
+        const VideoBuffer& editor = console.screens.at(2);
+        EXPECT_EQ(RowText(editor, 1, 1, 11), "Edit: NOTES") << c.name;
+        EXPECT_EQ(RowText(editor, 2, 1, 8), std::string(c.memo).append(8 - std::strlen(c.memo), ' ')) << c.name;
+        const std::string shownAfter = RowText(console.video(), 4, 11, 14);
+        if (!c.kept) {
+            EXPECT_EQ(ScratchDir::Read("T.DBF"), dbf) << c.name;
+            EXPECT_EQ(ScratchDir::Read("T.DBT"), dbt) << c.name;
+            EXPECT_EQ(shownAfter, "MEMO") << c.name;
+            continue;
+        }
+        const auto table = xbase::Table::Open("T.DBF");
+        EXPECT_EQ(table->memo(1, 1), c.kept) << c.name;
+        EXPECT_EQ(FieldOf(*table, 1, "NAME"), "bolt") << c.name;
+        const std::string memoFile = ScratchDir::Read("T.DBT");
+        if (!*c.kept) {
+            EXPECT_EQ(FieldOf(*table, 1, "NOTES"), "") << c.name;
+            EXPECT_EQ(shownAfter, "memo") << c.name;
+            continue;
+        }
+        EXPECT_EQ(shownAfter, "MEMO") << c.name;
+        // A new memo at the next free block after those there before.
+        const std::uint32_t block = dbt.size() / 512;
+        EXPECT_EQ(table->fieldText(1, 1), std::string(9, ' ') + std::to_string(block)) << c.name;
+        ASSERT_EQ(memoFile.size() % 512, 0u) << c.name;
+        EXPECT_EQ(memoFile.substr(block * 512, std::strlen(c.kept) + 2), std::string(c.kept) + "\x1a\x1a") << c.name;
+        EXPECT_EQ(static_cast<unsigned char>(memoFile[0]), block + 1) << c.name;  // the next free block
     }
 }
 

@@ -96,6 +96,11 @@ xc_text() {
     done
 }
 
+# qfrun's READ stops on a memo's GET, as dBASE III's does (Ctrl+PgDn there opens the memo
+# editor); Harbour's GET of an empty memo has no place to type and is passed over. Enter
+# goes on from it in qfrun alone.
+xc_memo_get() { e2e_tmux send-keys -t qf Enter; }
+
 # The qf screen with what Harbour shows differently put as Harbour shows it:
 # - a memo's GET: dBASE III shows "memo" ("MEMO" once it holds text) where Harbour's GET
 #   of a memo field shows its text, none for an empty memo (the test writes no memo).

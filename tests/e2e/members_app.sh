@@ -1,12 +1,31 @@
 # Driving the example application MEMBERS (examples/) in the tmux session, whatever runs
 # it (qfrun, or a build of Harbour); sourced after lib.sh.
 #
+#   make_app DIR VER            the example compiled in DIR in dialect VER, with
+#                               STATES.PRG to make the STATES table qfrun runs first
 #   lit_options; menu_lit LETTERS; menu_keys LETTER KEYS...   the main menu's light bar
 #   members_menu_shown          the main menu, its hints and options, and the light bar
 #                               moved with Down, Space and Up, wrapping round
 #   members_add_first           option A: the first member, each refusal shown on the way
-#                               (a joining date out of range, paid above the dues)
+#                               (a joining date out of range, paid above the dues);
+#                               MEMO_GET_STOPS=1 where READ stops on the memo's GET (qfrun)
 #   members_first_stored DBF    the database holds that member alone (dbfread)
+
+EXAMPLES=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../examples" && pwd)
+
+# The example compiled in DIR in dialect VER, with STATES.PRG that makes STATES.DBF and
+# its index, which the STATE field's rule looks codes up in: a small program qfrun runs.
+make_app() {
+    local dir=$1 ver=$2
+    mkdir -p "$dir"
+    cp "$EXAMPLES"/* "$dir/"
+    (cd "$dir" && "$BIN_DIR/qfcomp" MEMBERS --ver "$ver" --replace --companions >qfcomp.log 2>&1) ||
+        { cat "$dir/qfcomp.log" >&2; e2e_fail "qfcomp MEMBERS --ver $ver failed"; }
+    printf '%s\r\n' 'USE MEMBERS' 'COPY STRUCTURE EXTENDED TO STRU' 'USE STRU' \
+        'DELETE FOR FIELD_NAME <> "STATE"' 'PACK' 'USE' 'CREATE STATES FROM STRU' \
+        'APPEND BLANK' 'REPLACE STATE WITH "CA"' 'APPEND BLANK' 'REPLACE STATE WITH "NV"' \
+        'INDEX ON STATE TO STATES' 'CLOSE DATABASES' 'QUIT' >"$dir/STATES.PRG"
+}
 
 # The option letters highlighted on the main menu (rows 5-14): the light bar is a GET,
 # so its text is the only one that follows a change of attributes.
@@ -61,7 +80,15 @@ members_add_first() {
     enter_field CA 54 7
     enter_field 925011234 16 8
     enter_field 9515551234 15 10
-    enter_field S 38 12 # the memo's GET is passed over
+    # The class fills its field: qfrun's READ stops on the memo's GET, where Enter goes
+    # on; Harbour's passes over an empty memo.
+    if [[ -n ${MEMO_GET_STOPS:-} ]]; then
+        enter_field S 15 11
+        e2e_keys Enter
+    else
+        e2e_text S
+    fi
+    wait_until 5 "the cursor in Paid" cursor_at 38 12
     # Paid is checked against the dues of the class just typed: 50 is more than a senior's 45.
     enter_field 50 38 12 Enter
     wait_until 5 "Paid above the dues refused" row_reads 24 "Field is invalid: MA_PAID > MA_DUES"

@@ -37,7 +37,9 @@ xc_keys Enter
 xc_text "12 ELM ST"
 xc_keys Enter Enter
 xc_text CA925011234
-xc_text 9515551234S50
+xc_text 9515551234S
+xc_memo_get
+xc_text 50
 xc_keys Enter
 xc_step "paid above the dues" 'Field is invalid: MA_PAID > MA_DUES'
 xc_text 20
@@ -57,6 +59,7 @@ xc_text Corona
 xc_keys C-y Enter
 xc_text ZZ928791111
 xc_text 9515550000X
+xc_memo_get
 xc_keys Enter
 xc_step "the member number refused" 'Field is invalid: VAL\(MA_MEMNO\) = 0'
 xc_text 00007
@@ -73,7 +76,9 @@ xc_keys Enter
 xc_text ZOE
 xc_keys Enter Enter Enter
 xc_text CA925010000
-xc_text 9515559999A60
+xc_text 9515559999A
+xc_memo_get
+xc_text 60
 xc_keys Enter
 xc_step "the third member added" '^Press any key to continue'
 xc_keys k
@@ -119,6 +124,7 @@ xc_text "77 PINE RD"
 xc_keys C-y Enter
 xc_step "the street typed"
 xc_keys Enter Enter Enter Enter Enter
+xc_memo_get
 xc_text 50
 xc_keys Enter
 xc_step "paid above the dues" 'Field is invalid: MA_PAID > MA_DUES'

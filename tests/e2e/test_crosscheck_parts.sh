@@ -20,7 +20,7 @@ AT=' [0-9]/[0-9] *$'
 xc_start
 xc_step "the main menu" "$MENU"
 
-# Add: a code, a price, a date filling its entry, a logical, the memo passed over, a
+# Add: a code, a price, a date filling its entry, a logical, the memo's GET, a
 # name in capitals; the second's price outside its range first.
 add() {
     local code=$1 price=$2 added=$3 instock=$4 name=$5
@@ -28,7 +28,9 @@ add() {
     xc_keys Enter
     xc_text "$price"
     xc_keys Enter
-    xc_text "$added$instock$name"
+    xc_text "$added$instock"
+    xc_memo_get
+    xc_text "$name"
     xc_keys Enter
 }
 xc_keys A
@@ -45,7 +47,9 @@ xc_step "the price out of range" 'Range: 0 - 500'
 xc_keys C-y
 xc_text 7.25
 xc_keys Enter
-xc_text 123187Nnut
+xc_text 123187N
+xc_memo_get
+xc_text nut
 xc_keys Enter
 xc_step "the second part added" '^Press any key to continue'
 xc_keys k
@@ -89,6 +93,7 @@ xc_step "the edit form"
 xc_keys Enter
 xc_text 4.5
 xc_keys Enter Enter Enter
+xc_memo_get
 xc_text "flat washer"
 xc_keys C-y Enter
 xc_step "the part edited" 'FLAT WASHER'

@@ -8,25 +8,11 @@
 # signal in the middle of a READ leaves the terminal restored and the data stored before.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/members_app.sh"
+# qfrun's READ stops on a memo's GET (members_app.sh).
+MEMO_GET_STOPS=1
 
 PYTHON=/usr/bin/python3
 "$PYTHON" -c 'import dbfread' 2>/dev/null || { echo "SKIP: no python3-dbfread"; exit "$E2E_SKIPPED"; }
-EXAMPLES=$(cd "$(dirname "$0")/../../examples" && pwd)
-
-# The example compiled in DIR in dialect VER, with STATES.DBF and its index, which the
-# STATE field's rule looks codes up in: made by a small program qfrun runs itself.
-make_app() {
-    local dir=$1 ver=$2
-    mkdir -p "$dir"
-    cp "$EXAMPLES"/* "$dir/"
-    (cd "$dir" && "$BIN_DIR/qfcomp" MEMBERS --ver "$ver" --replace --companions >qfcomp.log 2>&1) ||
-        { cat "$dir/qfcomp.log" >&2; e2e_fail "qfcomp MEMBERS --ver $ver failed"; }
-    printf '%s\r\n' 'USE MEMBERS' 'COPY STRUCTURE EXTENDED TO STRU' 'USE STRU' \
-        'DELETE FOR FIELD_NAME <> "STATE"' 'PACK' 'USE' 'CREATE STATES FROM STRU' \
-        'APPEND BLANK' 'REPLACE STATE WITH "CA"' 'APPEND BLANK' 'REPLACE STATE WITH "NV"' \
-        'INDEX ON STATE TO STATES' 'CLOSE DATABASES' 'QUIT' >"$dir/STATES.PRG"
-}
-
 APP=$E2E_DIR/db3
 make_app "$APP" DB3
 e2e_start
@@ -122,7 +108,8 @@ enter_field "" 44 7 Enter
 enter_field NV 54 7
 enter_field 928791111 16 8
 enter_field 9515550000 15 10
-enter_field J 38 12
+enter_field J 15 11 # on to the memo's GET
+enter_field "" 38 12 Enter
 enter_field "" 30 24 Enter
 wait_until 5 "the member added" row_matches 24 "^Press any key to continue"
 enter_field k 15 4

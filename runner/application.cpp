@@ -19,9 +19,11 @@ const char* const kRunnerHelp =
     "\n"
     "Keys in a READ: the arrows, Home/End, Ins, Del, Backspace, Ctrl+Y, Ctrl+T; Enter and\n"
     "Down the next field, Up the one before; PgUp/PgDn, Ctrl+W and Ctrl+End end the READ\n"
-    "keeping what was typed, Esc drops the field's changes.\n"
+    "keeping what was typed, Esc drops the field's changes. On a memo's GET Ctrl+PgDn or\n"
+    "Ctrl+Home opens the memo editor: Ctrl+W or Ctrl+End keeps the memo, Esc drops it.\n"
     "A dBASE error shows its message, the command and where it was called from, and asks\n"
-    "Cancel or Ignore: C (or Esc) ends the program, I goes on with the next command.\n"
+    "Cancel or Ignore: C (or Esc) ends the program, I puts the screen back and goes on\n"
+    "with the next command.\n"
     "Exit status: 0 after QUIT or the program's end, 1 when it cannot be found or an error\n"
     "ended it, 2 bad arguments.\n";
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 
 #include "common/platform/dos_keys.h"
@@ -182,6 +183,28 @@ TEST_F(TextEditorTest, PutsBackEveryCellAndTheCursor) {
         }
     EXPECT_EQ(screen.cursorRow(), 7);
     EXPECT_EQ(screen.cursorColumn(), 33);
+}
+
+// Any keys on narrow lines: nothing breaks, the text stays within its limit, and a text
+// kept comes back the same when it is edited again with no key.
+TEST_F(TextEditorTest, RandomKeysKeepTheTextWhole) {
+    const char* pool[] = {"a", "b", " ", " ", "xyz ", "{Enter}", "{C-n}", "{Left}", "{Right}", "{Up}", "{Down}",
+                          "{Home}", "{End}", "{C-Left}", "{C-Right}", "{PgUp}", "{PgDn}", "{Ins}", "{Del}", "{BS}",
+                          "{C-t}", "{C-y}", "{F1}", "{Tab}"};
+    std::mt19937 random(1986);
+    settings.lineWidth = 7;
+    settings.limit = 300;
+    std::string text = "one two three four\r\nfive";
+    for (int round = 0; round < 300; ++round) {
+        std::string keys;
+        for (int k = 0; k < 40; ++k) keys += pool[random() % std::size(pool)];
+        const auto kept = Edit(text, keys);
+        ASSERT_TRUE(kept) << keys;
+        EXPECT_LE(kept->size(), settings.limit) << keys;
+        EXPECT_GE(screen.cursorRow(), 1);
+        EXPECT_EQ(Edit(*kept, ""), kept) << keys;
+        if (round % 2 == 0) text = *kept;
+    }
 }
 
 }  // namespace

@@ -169,12 +169,14 @@ void EmitFindCheck(ProgramWriter& w, const FieldDef& field, const FieldItem& ite
 namespace {
 
 // A key field's value as text that sorts as the values do, in every dialect: numbers
-// in their field width, dates as yymmdd (DTOS is not in dBASE III), logicals as T or F.
+// in their field width, dates as the eight digits yyyymmdd whatever SET CENTURY says
+// (DTOS is not in dBASE III, and DTOC's two-digit year would put 2026 before 1976),
+// logicals as T or F.
 std::string KeyText(const FieldDef& field, const std::string& value) {
     if (field.fieldType == "N")
         return "STR(" + value + "," + std::to_string(field.length) + "," + std::to_string(field.decimals) + ")";
     if (field.fieldType == "D")
-        return "SUBSTR(DTOC(" + value + "),7,2)+SUBSTR(DTOC(" + value + "),1,2)+SUBSTR(DTOC(" + value + "),4,2)";
+        return "STR(YEAR(" + value + ")*10000+MONTH(" + value + ")*100+DAY(" + value + "),8)";
     if (field.fieldType == "L") return "IIF(" + value + ",'T','F')";
     return value;
 }
@@ -212,13 +214,17 @@ KeyExpressions BuildKeyExpressions(const FieldTable& fields) {
         const FieldDef& typed = field ? *field : character;
         if (typed.fieldType == "M") continue;  // no index holds a memo
         keys.keyParts.push_back(KeyText(typed, name));
-        // On the find screen a number left 0 is not typed: blanks, which the TRIM of
-        // the key drops, so that the key fields before it find by their start.
+        // On the find screen a number left 0 or a date left blank is not typed: blanks,
+        // which the TRIM of the key drops, so that the key fields before it find by
+        // their start.
         const std::string variable = "MA_" + name;
-        keys.variableParts.push_back(typed.fieldType == "N" ? "IIF(" + variable + "=0,SPACE(" +
-                                                                   std::to_string(typed.length) + ")," +
-                                                                   KeyText(typed, variable) + ")"
-                                                             : KeyText(typed, variable));
+        if (typed.fieldType == "N")
+            keys.variableParts.push_back("IIF(" + variable + "=0,SPACE(" + std::to_string(typed.length) + ")," +
+                                         KeyText(typed, variable) + ")");
+        else if (typed.fieldType == "D")
+            keys.variableParts.push_back("IIF(YEAR(" + variable + ")=0,SPACE(8)," + KeyText(typed, variable) + ")");
+        else
+            keys.variableParts.push_back(KeyText(typed, variable));
         if (typed.fieldType != "C") keys.characterOnly = false;
     }
     for (std::size_t i = 0; i < keys.keyParts.size(); ++i) {

@@ -36,8 +36,8 @@ void GenerateVAL(ProgramWriter& w, const Compilation& c);
 
 // The index key of an indexed system, on the database fields and on their memory
 // variables: "CUSTNO+NAME" and "MA_CUSTNO+MA_NAME". A key field that is not of type C
-// enters as text that sorts as its values do: STR(AMOUNT,8,2), a date as yymmdd; on
-// the variables a number left 0 is blanks (not typed on the find screen).
+// enters as text that sorts as its values do: STR(AMOUNT,8,2), a date as yyyymmdd; on
+// the variables a number left 0 or a blank date is blanks (not typed on the find screen).
 struct KeyExpressions {
     std::string key;
     std::string variables;

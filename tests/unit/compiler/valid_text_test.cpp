@@ -166,12 +166,14 @@ TEST(ValidText, KeysOfEveryTypeSortByValue) {
                                       {"BORN", "2", "D", 8},
                                       {"MEMBER", "3", "L", 1}});
     const KeyExpressions keys = BuildKeyExpressions(c.fields);
+    // A date as yyyymmdd, four digits of year whatever SET CENTURY says.
     EXPECT_EQ(keys.key,
-              "CUSTNO+STR(AMOUNT,8,2)+SUBSTR(DTOC(BORN),7,2)+SUBSTR(DTOC(BORN),1,2)+SUBSTR(DTOC(BORN),4,2)"
-              "+IIF(MEMBER,'T','F')");
-    // On the find screen an amount left 0 is not typed: the customer alone finds by its start.
-    EXPECT_EQ(keys.variables, "MA_CUSTNO+IIF(MA_AMOUNT=0,SPACE(8),STR(MA_AMOUNT,8,2))+SUBSTR(DTOC(MA_BORN),7,2)"
-                              "+SUBSTR(DTOC(MA_BORN),1,2)+SUBSTR(DTOC(MA_BORN),4,2)+IIF(MA_MEMBER,'T','F')");
+              "CUSTNO+STR(AMOUNT,8,2)+STR(YEAR(BORN)*10000+MONTH(BORN)*100+DAY(BORN),8)+IIF(MEMBER,'T','F')");
+    // On the find screen an amount left 0 or a blank date is not typed: the customer
+    // alone finds by its start.
+    EXPECT_EQ(keys.variables, "MA_CUSTNO+IIF(MA_AMOUNT=0,SPACE(8),STR(MA_AMOUNT,8,2))"
+                              "+IIF(YEAR(MA_BORN)=0,SPACE(8),STR(YEAR(MA_BORN)*10000+MONTH(MA_BORN)*100+DAY(MA_BORN),8))"
+                              "+IIF(MA_MEMBER,'T','F')");
     EXPECT_FALSE(keys.characterOnly);
     const Lines find = Body(c, GenerateFND);
     EXPECT_TRUE(Contains(find, "   STORE TRIM(" + keys.variables + ") TO MH_Find"));

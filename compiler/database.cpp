@@ -1,8 +1,33 @@
 #include "compiler/database.h"
 
 #include "common/text_util.h"
+#include "common/xbase/ndx.h"
+#include "compiler/generators.h"
 
 namespace qf {
+
+namespace {
+
+// An index kept from an earlier compile whose key is not the one IND now builds (other
+// key fields, or dates keyed by a two-digit year) would order and find by the old key:
+// it is deleted, and the application builds it again on its first run.
+void DeleteIndexOfAnotherKey(Compilation& c) {
+    if (!c.indexed()) return;
+    const FileDef& file = c.file();
+    const std::string index = (Trim(file.indexName).empty() ? Trim(file.databaseName) : Trim(file.indexName)) + ".NDX";
+    const std::optional<Bytes> bytes = ReadFileBytes(index);
+    if (!bytes) return;
+    std::string stored;
+    try {
+        stored = xbase::DecodeIndexHeader(*bytes).expression;
+    } catch (const xbase::FormatError&) {
+        return;  // not an index this compile can read: left as it is
+    }
+    if (ToUpper(Trim(stored)) == ToUpper(BuildKeyExpressions(c.fields).key)) return;
+    if (DeleteFile(index)) c.report("Old index deleted\n");
+}
+
+}  // namespace
 
 bool HasColumn(const FieldDef& field) { return field.origin != "C"; }
 
@@ -33,6 +58,7 @@ void BuildDatabase(Compilation& c, const std::tm& today) {
     if (!FileExists(databasePath)) c.replace = 'Y';
     if (c.replace != 'Y') {
         c.report("Using existing database\n");
+        DeleteIndexOfAnotherKey(c);
         return;
     }
 

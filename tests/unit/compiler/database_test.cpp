@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/platform/runtime_error.h"
+#include "common/xbase/ndx.h"
 #include "compiler_test_support.h"
 #include "tests/support/calendar_date.h"
 
@@ -192,6 +193,45 @@ TEST_F(BuildDatabaseTest, NoIndexToDeleteAndNoMemo) {
               "Building new database CUSTOMER.DBF\n"
               "Cannot delete old index\n");
     EXPECT_EQ(testing::ScratchDir::Entries(), std::vector<std::string>{"CUSTOMER.DBF"});
+}
+
+// An existing database is kept with its index while the index holds the key the
+// application builds; one of another key (the key fields changed, or a date keyed by
+// its two-digit year before) goes, so that the application builds it again.
+TEST_F(BuildDatabaseTest, KeepsTheIndexOfAnExistingDatabaseOnlyWhenItHoldsTheKey) {
+    const struct {
+        const char* stored;  // the index's key expression; nullptr: a file that is no index
+        bool deleted;
+    } cases[] = {
+        {"NAME+STR(YEAR(BORN)*10000+MONTH(BORN)*100+DAY(BORN),8)", false},
+        {"name+str(year(born)*10000+month(born)*100+day(born),8)", false},
+        {"NAME+SUBSTR(DTOC(BORN),7,2)+SUBSTR(DTOC(BORN),1,2)+SUBSTR(DTOC(BORN),4,2)", true},
+        {"NAME", true},
+        {nullptr, false},
+    };
+    c.fields = Table({Field("NAME", "0", "C", 20), Field("BORN", "1", "D", 8), Field("NOTES", "F", "M", 10)});
+    c.fields.hasKeyFields = true;
+    c.fields.highestKeyDigit = '1';
+    c.fields.keyFieldNames[0] = c.fields.slot(1).fieldName;
+    c.fields.keyFieldNames[1] = c.fields.slot(2).fieldName;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.stored ? test.stored : "no index");
+        testing::ScratchDir dir;
+        testing::ScratchDir::Write("CUSTOMER.DBF", "old database");
+        const Bytes header = xbase::EncodeIndexHeader(
+            xbase::NewIndexHeader(test.stored ? test.stored : "", xbase::KeyType::Character, 28));
+        const std::string index = test.stored ? std::string(header.begin(), header.end()) : "old index";
+        testing::ScratchDir::Write("CUSTIDX.NDX", index);
+        listing.clear();
+        BuildDatabase(c, Date(1987, 1, 1));
+        EXPECT_EQ(listing, std::string("Creating database CUSTOMER\nUsing existing database\n") +
+                               (test.deleted ? "Old index deleted\n" : ""));
+        EXPECT_EQ(std::filesystem::exists("CUSTIDX.NDX"), !test.deleted);
+        if (!test.deleted) {
+            EXPECT_EQ(testing::ScratchDir::Read("CUSTIDX.NDX"), index);
+        }
+        EXPECT_EQ(testing::ScratchDir::Read("CUSTOMER.DBF"), "old database");
+    }
 }
 
 }  // namespace

@@ -57,19 +57,9 @@ struct BatchOptions {
     std::string ver = "DB3+";
     std::string menu = "QFMM";
     bool replace = false;
-    bool companions = false;
+    bool companions = true;
+    bool companionsAsked = false;  // --companions: one that cannot be built fails the run
 };
-
-// The procedures a procedure file may hold; the menu screen procedure must not be one.
-constexpr std::array<const char*, 20> kGeneratedProcedures{"ST2", "IND", "FMT", "PUB", "CAL", "INT", "STO",
-                                                            "REP", "REL", "ADD", "UPD", "DIS", "FND", "RPT",
-                                                            "LAB", "MM",  "HLP", "VAL", "DB3", "QFO"};
-
-bool IsGeneratedProcedure(const std::string& name) {
-    for (const char* procedure : kGeneratedProcedures)
-        if (name == procedure) return true;
-    return false;
-}
 
 // The options, or an error text.
 std::optional<std::string> ParseOptions(const std::vector<std::string>& args, BatchOptions& options) {
@@ -81,24 +71,24 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Ba
          }},
         {"--companions", nullptr,
          [&](const std::string&) -> std::optional<std::string> {
-             options.companions = true;
+             options.companionsAsked = true;
+             return std::nullopt;
+         }},
+        {"--no-companions", nullptr,
+         [&](const std::string&) -> std::optional<std::string> {
+             options.companions = false;
              return std::nullopt;
          }},
         {"--ver", "--ver needs a value: DB3+, DB3 or CLIPPER",
          [&](const std::string& v) -> std::optional<std::string> {
-             const std::string ver = ToUpper(v);
-             if (ver != "DB3+" && ver != "DB3" && ver != "CLIPPER")
-                 return "--ver must be DB3+, DB3 or CLIPPER, not \"" + v + "\"";
-             options.ver = ver;
+             if (auto refusal = VerRefusal(v)) return "--ver " + *refusal;
+             options.ver = ToUpper(Trim(v));
              return std::nullopt;
          }},
         {"--menu", "--menu needs a name",
          [&](const std::string& v) -> std::optional<std::string> {
-             if (v.size() > 8 || !IsDbaseName(v))
-                 return "--menu needs a name of a letter and up to 7 letters, digits or _, not \"" + v + "\"";
-             const std::string menu = ToUpper(v);
-             if (IsGeneratedProcedure(menu)) return "--menu cannot be " + menu + ", the name of a generated procedure";
-             options.menu = menu;
+             if (auto refusal = MenuRefusal(v)) return "--menu " + *refusal;
+             options.menu = ToUpper(Trim(v));
              return std::nullopt;
          }},
     };
@@ -127,19 +117,26 @@ int RunCompilerBatch(const std::vector<std::string>& args, std::ostream& out, st
             errors << "qfcomp: " << *missing << "\n";
             return kFailed;
         }
+        // Every file of the run is put in place at its end, together.
+        FileReplacement files;
+        c.files = &files;
         LoadDefinition(c, limits.maxFields);
         const GenerationResult result = GenerateSystem(c, HostLocalTime());
-        if (result.end != GenerationEnd::Completed) return kFailed;
+        if (result.end != GenerationEnd::Completed) {
+            files.Commit();
+            return kFailed;
+        }
         listing << TotalLine(result.totalLines) << "\n";
-        if (!options.companions) return 0;
-        bool complete = true;
-        const std::vector<CompanionFile> companions = BuildCompanions(c, [&](const std::string& refusal) {
-            errors << "qfcomp: " << refusal << "\n";
-            complete = false;
-        });
-        listing << "Companion files:\n";
-        WriteCompanions(c, companions, [&](const std::string& line) { listing << "  " << line << "\n"; });
-        return complete ? 0 : kFailed;
+        std::vector<std::string> refusals;
+        if (options.companions) {
+            listing << "Companion files:\n";
+            refusals = WriteCompanions(c, BuildCompanions(c), [&](const std::string& line) {
+                listing << "  " << line << "\n" << std::flush;
+            });
+        }
+        files.Commit();
+        for (const std::string& refusal : refusals) errors << "qfcomp: " << refusal << "\n";
+        return options.companionsAsked && !refusals.empty() ? kFailed : 0;
     });
 }
 

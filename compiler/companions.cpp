@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "common/screen.h"
 #include "common/screen_module.h"
 #include "common/text_util.h"
 #include "compiler/generators.h"
@@ -35,6 +36,7 @@ struct WrittenText {
 WrittenText WriteText(const Compilation& c, const std::function<bool(ProgramWriter&, const Compilation&)>& body) {
     WrittenText written;
     Compilation quiet = c;
+    quiet.files = nullptr;
     quiet.report = [&written](const std::string& text) { written.report += text; };
     ProgramWriter w(quiet);
     w.Attach(std::make_unique<CollectedText>(written.text));
@@ -47,54 +49,72 @@ Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end());
 
 }  // namespace
 
-std::vector<CompanionFile> BuildCompanions(const Compilation& c,
-                                           const std::function<void(const std::string&)>& refusal) {
+std::vector<CompanionFile> BuildCompanions(const Compilation& c) {
     std::vector<CompanionFile> companions;
+    const std::string menu = Trim(c.menuName);
     if (c.isDb3Plus()) {
-        companions.push_back({Trim(c.menuName) + ".BIN", "the screen module of the main menu",
-                              BuildScreenModule(ImageOfSayScreen(MenuHintScreen()))});
-        companions.push_back({"ROZAV.BIN", "the screen module of the output definition (Report, Labels, Mail merge)",
-                              BuildScreenModule(ImageOfSayScreen(OutputDefinitionScreen()))});
+        // The designer's Save writes it; a definition from elsewhere comes without.
+        CompanionFile entry{c.bareName + ".BIN", "the screen module of the entry screen", std::nullopt, ""};
+        ScreenImage image;
+        if (LoadScreenFile(c.params.screenPath.str() + c.bareName + ".SCR", image)) {
+            entry.contents = BuildScreenModule(image);
+        } else {
+            entry.missing = "File " + c.bareName + ".SCR missing";
+        }
+        companions.push_back(std::move(entry));
+        companions.push_back({menu + ".BIN", "the screen module of the main menu",
+                              BuildScreenModule(ImageOfSayScreen(MenuHintScreen())), ""});
+        companions.push_back({"ROZAV.BIN", "the screen module of options R, L and M",
+                              BuildScreenModule(ImageOfSayScreen(OutputDefinitionScreen())), ""});
         companions.push_back({"VAVERE.BIN", "the screen module of the sort/select program",
-                              BuildScreenModule(ImageOfSayScreen(SortSelectScreen()))});
-        companions.push_back({"RAZEZAVU.BIN", "the screen module shown while the sort/select program works",
-                              BuildScreenModule(ImageOfSayScreen(SortWaitScreen()))});
+                              BuildScreenModule(ImageOfSayScreen(SortSelectScreen())), ""});
+        companions.push_back({"RAZEZAVU.BIN", "the screen module shown while sorting",
+                              BuildScreenModule(ImageOfSayScreen(SortWaitScreen())), ""});
     }
     const WrittenText vavere = WriteText(c, [](ProgramWriter& w, const Compilation& quiet) {
         GenerateVavereProgram(w, quiet);
         return true;
     });
-    companions.push_back({"VAVERE.PRG", "the sort/select program of option S", BytesOf(vavere.text)});
+    companions.push_back({"VAVERE.PRG", "the sort/select program of option S", BytesOf(vavere.text), ""});
     if (c.flag(12))
-        companions.push_back({c.bareName + ".FRM", "the report form of option R", BuildReportForm(c)});
+        companions.push_back({c.bareName + ".FRM", "the report form of option R", BuildReportForm(c), ""});
     if (c.flag(8))
-        companions.push_back({c.bareName + ".LBL", "the label form of option L", BuildLabelForm(c)});
+        companions.push_back({c.bareName + ".LBL", "the label form of option L", BuildLabelForm(c), ""});
     if (!c.isDb3Plus() && !c.isDb3()) {
         const WrittenText screens = WriteText(c, GenerateDb3ScreenProcedures);
-        const std::string name = c.bareName + ".SCP";
+        CompanionFile procedures{c.bareName + ".SCP", "the screen procedures DB3, QFO and " + menu, std::nullopt, ""};
         if (screens.complete) {
-            companions.push_back({name, "the screen procedures DB3, QFO and " + Trim(c.menuName) + " of this dialect",
-                                  BytesOf(screens.text)});
+            procedures.contents = BytesOf(screens.text);
         } else {
             std::string reason = screens.report;
             while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
-            refusal(reason + ": " + name + " not written");
+            procedures.missing = reason;
         }
+        companions.push_back(std::move(procedures));
     }
     return companions;
 }
 
-void WriteCompanions(const Compilation& c, const std::vector<CompanionFile>& companions,
-                     const std::function<void(const std::string&)>& listing) {
+std::vector<std::string> WriteCompanions(const Compilation& c, const std::vector<CompanionFile>& companions,
+                                         const std::function<void(const std::string&)>& listing) {
+    std::vector<std::string> refusals;
+    FileReplacement ownFiles;
+    FileReplacement& files = c.files ? *c.files : ownFiles;
     for (const CompanionFile& companion : companions) {
         const std::string dosName = c.params.outputPath.str() + companion.name;
+        const std::string name = PadRight(companion.name, 14);
         if (FileExists(dosName)) {
-            listing("Kept     " + PadRight(companion.name, 14) + "a file of this name is there already");
-            continue;
+            listing("Kept     " + name + "a file of this name is there already");
+        } else if (!companion.contents) {
+            listing("Missing  " + name + companion.missing + ": cannot be built");
+            refusals.push_back(companion.missing + ": " + companion.name + " not written");
+        } else {
+            files.Replace(dosName, *companion.contents, FileLocation("write", dosName));
+            listing("Written  " + name + companion.purpose);
         }
-        ReplaceFile(dosName, companion.contents, FileLocation("write", dosName));
-        listing("Written  " + PadRight(companion.name, 14) + companion.purpose);
     }
+    if (!c.files) ownFiles.Commit();
+    return refusals;
 }
 
 }  // namespace qf

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/defstore.h"
+#include "common/platform/dos_files.h"
 
 namespace qf {
 
@@ -22,6 +23,10 @@ struct Compilation {
     SystemDef system;
     FieldTable fields;
     bool hasMemo = false;
+
+    // Where the files of the compilation are gathered, to be put in place together;
+    // GenerateSystem uses one of its own when none is given.
+    FileReplacement* files = nullptr;
 
     // Screen lines of the report: text without a line end unless it carries "\n".
     std::function<void(const std::string&)> report;

@@ -1,7 +1,9 @@
 #include "compiler/compiler.h"
 
 #include "common/platform/runtime_error.h"
+#include "common/command_line.h"
 #include "common/text_util.h"
+#include "compiler/companions.h"
 #include "compiler/front_screen.h"
 #include "compiler/generation.h"
 
@@ -22,21 +24,62 @@ void Compiler::StartUp() {
     values_[kVerEntry] = compilation_.ver;
 }
 
-bool Compiler::EntryAccepted(int entry) const {
+std::optional<std::string> Compiler::EntryRefusal(int entry) const {
     const std::string& value = entryValue(entry);
     switch (entry) {
-        case kSystemEntry: return !DefinitionNameOf(value).empty();
-        case kReplaceEntry: return !value.empty() && (value[0] == 'Y' || value[0] == 'N');
-        default: return true;
+        case kSystemEntry: {
+            const std::string name = DefinitionNameOf(value);
+            if (name.empty()) return "System needs the name of a definition";
+            if (auto missing = MissingDefinition(name)) {
+                std::string text = *missing;
+                text[0] = static_cast<char>(ToUpper(text.substr(0, 1))[0]);
+                return text;
+            }
+            return std::nullopt;
+        }
+        case kReplaceEntry:
+            if (!value.empty() && (value[0] == 'Y' || value[0] == 'N')) return std::nullopt;
+            return "Replace Database must be Y or N";
+        case kMenuEntry:
+            if (auto refusal = MenuRefusal(value)) return "Menu " + *refusal;
+            return std::nullopt;
+        case kVerEntry:
+            if (auto refusal = VerRefusal(value)) return "Ver " + *refusal;
+            return std::nullopt;
+        default: return std::nullopt;
     }
 }
 
+void Compiler::ShowRefusal(const std::string& text) {
+    screen_.WriteAt(kFrontMessageRow, kFrontMessageColumn,
+                    PadRight(text.substr(0, kFrontMessageWidth), kFrontMessageWidth), kNormalAttr);
+    if (!text.empty()) screen_.Beep();
+}
+
 void Compiler::EditEntry(int entry, Key& key) {
-    // An entry that fails its check is edited again before anything else happens.
-    do {
-        EditFrontEntry(screen_, kFrontEntries[static_cast<std::size_t>(entry)], values_[static_cast<std::size_t>(entry)],
-                       key);
-    } while (!EntryAccepted(entry));
+    // An entry that fails its check is edited again before anything else happens; F1
+    // compiles only when every entry passes, F10 quits whatever they hold. A blank
+    // System or Replace is edited again even for F10, as it always was.
+    for (;;) {
+        EditFrontEntry(screen_, kFrontEntries[static_cast<std::size_t>(entry)],
+                       values_[static_cast<std::size_t>(entry)], key);
+        std::optional<std::string> refusal = EntryRefusal(entry);
+        const bool blank = entry == kSystemEntry ? DefinitionNameOf(entryValue(entry)).empty()
+                                                 : entry == kReplaceEntry && refusal.has_value();
+        if (key.is(kF10) && !blank) refusal.reset();
+        if (!refusal && key.is(kF1)) {
+            for (int other = 0; other < static_cast<int>(kFrontEntries.size()) && !refusal; ++other)
+                if (auto otherRefusal = EntryRefusal(other)) {
+                    refusal = otherRefusal;
+                    entry = other;
+                }
+        }
+        if (!refusal) {
+            ShowRefusal("");
+            return;
+        }
+        ShowRefusal(*refusal);
+    }
 }
 
 bool Compiler::RunFrontScreen() {
@@ -52,22 +95,52 @@ void Compiler::TakeFrontValues() {
     screen_.ClearScreen(kNormalAttr);
 }
 
+void Compiler::List(const std::string& text) {
+    const VideoBuffer& v = screen_.console().video();
+    for (char c : text) {
+        if (c != '\n' && v.cursorColumn > kScreenColumns) screen_.ConsoleWrite("\n");
+        if (v.cursorRow == kScreenRows) {
+            screen_.ConsoleWrite("Press any key to continue.....");
+            screen_.GetKey();
+            screen_.ClearScreen(kNormalAttr);
+        }
+        screen_.ConsoleWrite(std::string(1, c));
+    }
+}
+
+void Compiler::EndOfListing() {
+    if (screen_.console().video().cursorColumn != 1) List("\n");
+    List("Press any key to continue.....");
+    screen_.GetKey();
+    throw ProgramExit{0};
+}
+
 void Compiler::Run() {
     StartUp();
     const bool compile = RunFrontScreen();
     TakeFrontValues();
     if (!compile) throw ProgramExit{0};
 
+    compilation_.report = [this](const std::string& text) { List(text); };
+    // Every file of the compilation is put in place at its end, together.
+    FileReplacement files;
+    compilation_.files = &files;
     LoadDefinition(compilation_, limits_.maxFields);
     const GenerationResult result = GenerateSystem(compilation_, screen_.console().localTime());
     if (result.end == GenerationEnd::ScreenFileMissing) {
+        files.Commit();
         // The listing leaves with the full screen; the reason for stopping stays visible.
         screen_.console().writeOutsideScreen("File " + compilation_.bareName + ".SCR missing\n");
         throw ProgramExit{0};
     }
-    if (result.end == GenerationEnd::Stopped || result.end == GenerationEnd::Rejected) screen_.PressAnyKey();
-    screen_.ConsoleLine(TotalLine(result.totalLines));
-    screen_.PressAnyKey();
+    if (result.end == GenerationEnd::Stopped) files.Commit();
+    if (result.end == GenerationEnd::Stopped || result.end == GenerationEnd::Rejected) EndOfListing();
+    List(TotalLine(result.totalLines) + "\n");
+    List("Companion files:\n");
+    WriteCompanions(compilation_, BuildCompanions(compilation_),
+                    [this](const std::string& line) { List("  " + line + "\n"); });
+    files.Commit();
+    EndOfListing();
 }
 
 }  // namespace qf

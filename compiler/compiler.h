@@ -2,6 +2,7 @@
 // The system compiler as a program: start-up, the front-screen dialogue, one compilation
 // with its listing on the screen, and the summary. Runs on any Console.
 #include <array>
+#include <optional>
 #include <string>
 
 #include "common/defstore.h"
@@ -32,7 +33,13 @@ public:
 
 private:
     void EditEntry(int entry, Key& key);
-    bool EntryAccepted(int entry) const;
+    // Why the entry's value cannot be compiled, in the command line's words.
+    std::optional<std::string> EntryRefusal(int entry) const;
+    void ShowRefusal(const std::string& text);
+    // The listing pages: a line that would take the 25th row waits for a key on it,
+    // then goes on at the top of a cleared screen.
+    void List(const std::string& text);
+    [[noreturn]] void EndOfListing();
 
     Screen screen_;
     Limits limits_;

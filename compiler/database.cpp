@@ -63,17 +63,25 @@ void BuildDatabase(Compilation& c, const std::tm& today) {
     }
 
     c.report("Building new database " + databaseFile + "\n");
+    FileReplacement ownFiles;
+    FileReplacement& files = c.files ? *c.files : ownFiles;
     // The application opens, and rebuilds when it is missing, the index of its index
     // name; a stale one of that name would be opened with the new, empty database.
     const std::string indexBase = Trim(file.indexName).empty() ? baseName : Trim(file.indexName);
-    c.report(DeleteFile(indexBase + ".NDX") ? "Old index deleted\n" : "Cannot delete old index\n");
+    const std::string indexFile = indexBase + ".NDX";
+    if (FileExists(indexFile)) {
+        const bool deletable = FileDeletable(indexFile);
+        c.report(deletable ? "Old index deleted\n" : "Cannot delete old index\n");
+        if (deletable) files.Delete(indexFile);
+    }
 
     const std::string memoFile = baseName + ".DBT";
     if (c.hasMemo) c.report("Building memo file " + memoFile + "\n");
     // The database first: when it cannot be written the old one keeps its memos.
-    ReplaceFile(databasePath, xbase::EncodeEmptyTable(columns, today, c.hasMemo), FileLocation("write", databasePath));
+    files.Replace(databasePath, xbase::EncodeEmptyTable(columns, today, c.hasMemo), FileLocation("write", databasePath));
     // A memo file that cannot be written does not stop the compilation.
-    if (c.hasMemo) TryReplaceFile(c.params.outputPath.str() + memoFile, xbase::EmptyMemoFile());
+    if (c.hasMemo) files.ReplaceIfPossible(c.params.outputPath.str() + memoFile, xbase::EmptyMemoFile());
+    if (!c.files) ownFiles.Commit();
 }
 
 }  // namespace qf

@@ -20,7 +20,7 @@ const ScreenArt kFrontArt{
 ║                                                                              ║
 ║ Menu:                                                                        ║
 ║                                                                              ║
-║ Ver:           (Must be DB3+, DB3, or CLIPPER                                ║
+║ Ver:           (Must be DB3+, DB3, or CLIPPER)                               ║
 ║                                                                              ║
 ║                                                                              ║
 ║                                                                              ║

@@ -12,6 +12,11 @@ namespace qf {
 // light green title and hint, white labels.
 const ScreenImage& CompilerFrontScreen();
 
+// Where a refused entry is explained: inside the frame, below the entries.
+inline constexpr int kFrontMessageRow = 20;
+inline constexpr int kFrontMessageColumn = 3;
+inline constexpr int kFrontMessageWidth = 76;
+
 enum FrontEntryIndex { kSystemEntry = 0, kReplaceEntry = 1, kMenuEntry = 2, kVerEntry = 3 };
 
 inline constexpr std::array<FrontEntry, 4> kFrontEntries{{

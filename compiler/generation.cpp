@@ -1,5 +1,8 @@
 #include "compiler/generation.h"
 
+#include <array>
+
+#include "common/field_checks.h"
 #include "common/field_values.h"
 #include "common/text_util.h"
 #include "compiler/database.h"
@@ -14,6 +17,30 @@ constexpr int kCompilerModuleFlags = 17;
 
 std::string EightPositions(const std::string& value) { return PadRight(ToUpper(value), 8); }
 }  // namespace
+
+namespace {
+// The procedures a procedure file may hold; the menu screen procedure must not be one.
+constexpr std::array<const char*, 20> kGeneratedProcedures{"ST2", "IND", "FMT", "PUB", "CAL", "INT", "STO",
+                                                            "REP", "REL", "ADD", "UPD", "DIS", "FND", "RPT",
+                                                            "LAB", "MM",  "HLP", "VAL", "DB3", "QFO"};
+}  // namespace
+
+std::optional<std::string> VerRefusal(const std::string& ver) {
+    const std::string typed = Trim(ver);
+    const std::string upper = ToUpper(typed);
+    if (upper == "DB3+" || upper == "DB3" || upper == "CLIPPER") return std::nullopt;
+    return "must be DB3+, DB3 or CLIPPER, not \"" + typed + "\"";
+}
+
+std::optional<std::string> MenuRefusal(const std::string& menu) {
+    const std::string typed = Trim(menu);
+    if (typed.size() > 8 || !IsDbaseName(typed))
+        return "needs a name of a letter and up to 7 letters, digits or _, not \"" + typed + "\"";
+    const std::string upper = ToUpper(typed);
+    for (const char* procedure : kGeneratedProcedures)
+        if (upper == procedure) return "cannot be " + upper + ", the name of a generated procedure";
+    return std::nullopt;
+}
 
 std::string DefinitionNameOf(const std::string& systemValue) { return Trim(systemValue.substr(0, 10)); }
 
@@ -50,6 +77,34 @@ void LoadDefinition(Compilation& c, int maxFields) {
     }
 }
 
+namespace {
+
+// The files gathered in a set of the caller's, or in one put in place here at the end.
+class GatheredFiles {
+public:
+    explicit GatheredFiles(Compilation& c) : c_(c), given_(c.files != nullptr) {
+        if (!given_) c_.files = &own_;
+    }
+    ~GatheredFiles() {
+        if (!given_) c_.files = nullptr;
+    }
+    GatheredFiles(const GatheredFiles&) = delete;
+    GatheredFiles& operator=(const GatheredFiles&) = delete;
+    GenerationResult Done(GenerationResult result) {
+        if (!given_) own_.Commit();
+        return result;
+    }
+
+private:
+    Compilation& c_;
+    bool given_;
+    FileReplacement own_;
+};
+
+GenerationResult GenerateFiles(Compilation& c, const std::tm& today);
+
+}  // namespace
+
 GenerationResult GenerateSystem(Compilation& c, const std::tm& today) {
     const std::vector<std::string> faults = DefinitionFaults(c.fields);
     if (!faults.empty()) {
@@ -57,6 +112,13 @@ GenerationResult GenerateSystem(Compilation& c, const std::tm& today) {
         return {GenerationEnd::Rejected, 0};
     }
     for (const std::string& warning : DefinitionWarnings(c.fields)) c.report(warning + "\n");
+    GatheredFiles files(c);
+    return files.Done(GenerateFiles(c, today));
+}
+
+namespace {
+
+GenerationResult GenerateFiles(Compilation& c, const std::tm& today) {
     BuildDatabase(c, today);
 
     ProgramWriter w(c);
@@ -91,6 +153,8 @@ GenerationResult GenerateSystem(Compilation& c, const std::tm& today) {
     w.Close();
     return {GenerationEnd::Completed, w.totalLines()};
 }
+
+}  // namespace
 
 std::string TotalLine(int totalLines) {
     return std::string(20, ' ') + PadLeft(std::to_string(totalLines), 4) + " lines total";

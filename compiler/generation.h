@@ -4,6 +4,7 @@
 // Screen lines go to Compilation::report, so the same run serves the front screen and
 // the command line.
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "compiler/compilation.h"
@@ -21,6 +22,11 @@ void SetSystemValue(Compilation& compilation, const std::string& systemValue);
 // to their 8 positions here).
 void SetChoices(Compilation& compilation, const std::string& systemValue, char replace, const std::string& menu,
                 const std::string& ver);
+
+// Why a Ver or Menu value (as typed, blanks around it aside) is refused, to follow the
+// entry's name: "must be DB3+, DB3 or CLIPPER, not \"DB4\"". Nothing when it is taken.
+std::optional<std::string> VerRefusal(const std::string& ver);
+std::optional<std::string> MenuRefusal(const std::string& menu);
 
 // Sets module flags 1-17 to "Y", then reads definition name + ".FLD" and ".SPM" (each
 // skipped when missing) and sets the has-memo flag.

@@ -129,7 +129,34 @@ ProgramWriter::ProgramWriter(const Compilation& compilation) : compilation_(comp
 
 ProgramWriter::~ProgramWriter() = default;
 
+namespace {
+
+// Program text handed, once complete, to the files a compilation puts in place together.
+class GatheredOutput final : public TextOutput {
+public:
+    GatheredOutput(FileReplacement& files, std::string dosName)
+        : files_(files), dosName_(std::move(dosName)) {}
+    void write(const std::string& bytes) override { text_ += bytes; }
+    void close() override {
+        if (closed_) return;
+        closed_ = true;
+        files_.Replace(dosName_, Bytes(text_.begin(), text_.end()), FileLocation("write", dosName_));
+    }
+
+private:
+    FileReplacement& files_;
+    std::string dosName_;
+    std::string text_;
+    bool closed_ = false;
+};
+
+}  // namespace
+
 void ProgramWriter::Create(const std::string& dosName) {
+    if (compilation_.files && DeviceOf(dosName) == Device::None) {
+        Attach(std::make_unique<GatheredOutput>(*compilation_.files, dosName));
+        return;
+    }
     Attach(OpenTextOutput(dosName, FileLocation("write", dosName)));
 }
 
@@ -208,7 +235,11 @@ void ProgramWriter::EmitHeader(const std::string& moduleText, const std::string&
 }
 
 void ProgramWriter::BeginModule(const std::string& code) {
-    Report("Creating " + compilation_.bareName + "." + code + " ");
+    // The listing's counts stand in one column: a code of more than three letters (the
+    // menu's) takes its room from the count.
+    const std::string shown = Trim(code);
+    countWidth_ = std::max<int>(1, 4 - std::max<int>(0, static_cast<int>(shown.size()) - 3));
+    Report("Creating " + compilation_.bareName + "." + (shown.size() < 3 ? PadRight(shown, 3) : shown) + " ");
     EmitLine("PROCEDURE " + code);
     ResetLineCount();
 }
@@ -229,7 +260,8 @@ void ProgramWriter::EndProcedure() {
 }
 
 void ProgramWriter::ReportLineCount() {
-    Report(PadLeft(IntToStr(lineCount_), 4) + " lines.\n");
+    Report(PadLeft(IntToStr(lineCount_), countWidth_) + " lines.\n");
+    countWidth_ = 4;
     totalLines_ = static_cast<std::int16_t>(totalLines_ + lineCount_);
 }
 

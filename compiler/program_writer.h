@@ -136,6 +136,7 @@ private:
     std::int16_t lineCount_ = 0;
     std::int16_t totalLines_ = 0;
     int cutLines_ = 0;
+    int countWidth_ = 4;     // of the count on the listing line of the current module
     std::string line_;       // the line EmitLine writes, kept for its room
     std::string assembled_;  // a template line with its values put in
 };

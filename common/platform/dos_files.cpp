@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "common/platform/runtime_error.h"
 
@@ -294,8 +295,17 @@ int WriteInPlace(const std::string& target, const Bytes& contents) {
     return error == 0 ? 0 : DosErrorFromErrno(error, true);
 }
 
-// Writes the file through a temporary beside it; returns 0 or the DOS error number.
-int ReplaceHostFile(const std::string& dosName, const Bytes& contents) {
+// A file written beside its target, ready to be renamed over it; or, for a device or
+// pipe named by its host path, the bytes to write to it in place.
+struct StagedHostFile {
+    std::string target;
+    std::string temporary;  // empty: written in place
+    std::string dir;
+    const Bytes* inPlace = nullptr;
+};
+
+// Writes the temporary of a replacement; returns 0 or the DOS error number.
+int StageHostFile(const std::string& dosName, const Bytes& contents, StagedHostFile& staged) {
     HostLocation where = LocateFile(dosName);
     // DOS reported a name with a character it refuses as path not found.
     if (!where.valid || where.file.empty()) return kPathNotFound;
@@ -305,7 +315,11 @@ int ReplaceHostFile(const std::string& dosName, const Bytes& contents) {
     struct stat existing {};
     if (::stat(target.c_str(), &existing) == 0) {
         if (S_ISDIR(existing.st_mode)) return kAccessDenied;
-        if (!S_ISREG(existing.st_mode)) return WriteInPlace(target, contents);
+        if (!S_ISREG(existing.st_mode)) {
+            staged.target = target;
+            staged.inPlace = &contents;
+            return 0;
+        }
         // A link is followed: the file it names is replaced, the link stays.
         if (std::unique_ptr<char, decltype(&std::free)> real(::realpath(target.c_str(), nullptr), &std::free); real) {
             target = real.get();
@@ -331,19 +345,60 @@ int ReplaceHostFile(const std::string& dosName, const Bytes& contents) {
     if (!WriteAll(fd, contents.data(), contents.size()) || ::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
         error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
     if (error != 0) {
         ::unlink(temporary.c_str());
         return DosErrorFromErrno(error, true);
     }
-    // Make the rename itself durable; a failure here loses nothing the user had.
-    const int dirFd = ::open(where.dir.empty() ? "." : where.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    staged = {target, temporary, where.dir, nullptr};
+    return 0;
+}
+
+// Puts a staged file in place; returns 0 or the DOS error number.
+int PlaceHostFile(const StagedHostFile& staged) {
+    if (staged.inPlace) return WriteInPlace(staged.target, *staged.inPlace);
+    if (::rename(staged.temporary.c_str(), staged.target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(staged.temporary.c_str());
+        return DosErrorFromErrno(error, true);
+    }
+    return 0;
+}
+
+// Makes the renames in a directory durable; a failure here loses nothing the user had.
+void SyncDirectory(const std::string& dir) {
+    const int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);
     }
+}
+
+// Writes the file through a temporary beside it; returns 0 or the DOS error number.
+int ReplaceHostFile(const std::string& dosName, const Bytes& contents) {
+    StagedHostFile staged;
+    if (const int error = StageHostFile(dosName, contents, staged)) return error;
+    if (const int error = PlaceHostFile(staged)) return error;
+    if (!staged.inPlace) SyncDirectory(staged.dir);
     return 0;
 }
+
+// Holds off the signals that end a program (they stay pending) while it lives.
+class HeldSignals {
+public:
+    HeldSignals() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2})
+            sigaddset(&held, signalNumber);
+        ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
+    }
+    ~HeldSignals() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    HeldSignals(const HeldSignals&) = delete;
+    HeldSignals& operator=(const HeldSignals&) = delete;
+
+private:
+    sigset_t previous_{};
+};
 
 constexpr std::size_t kOutputRoom = 64 * 1024;
 
@@ -536,6 +591,15 @@ bool FileExists(const std::string& dosName) {
     return IsRegularFile(HostPath(dosName));
 }
 
+bool FileDeletable(const std::string& dosName) {
+    if (DeviceOf(dosName) != Device::None) return false;
+    const std::string path = HostPath(dosName);
+    if (!IsRegularFile(path)) return false;
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    return ::access(dir.c_str(), W_OK | X_OK) == 0;
+}
+
 bool DeleteFile(const std::string& dosName) {
     if (DeviceOf(dosName) != Device::None) return false;
     const std::string path = HostPath(dosName);
@@ -560,6 +624,72 @@ bool TryReplaceFile(const std::string& dosName, const Bytes& contents) {
         return true;
     } catch (const RuntimeError&) {
         return false;
+    }
+}
+
+void FileReplacement::Replace(const std::string& dosName, Bytes contents, const std::string& location) {
+    files_.push_back({dosName, std::move(contents), location, true});
+}
+
+void FileReplacement::ReplaceIfPossible(const std::string& dosName, Bytes contents) {
+    files_.push_back({dosName, std::move(contents), dosName, false});
+}
+
+void FileReplacement::Delete(const std::string& dosName) { deletions_.push_back(dosName); }
+
+void FileReplacement::Commit() {
+    std::vector<File> files = std::move(files_);
+    std::vector<std::string> deletions = std::move(deletions_);
+    files_.clear();
+    deletions_.clear();
+    const HeldSignals held;
+    // The devices are written last, once every file is in place.
+    std::vector<StagedHostFile> staged;
+    std::vector<const File*> stagedFiles;
+    std::vector<const File*> devices;
+    const auto removeTemporaries = [&staged] {
+        for (const StagedHostFile& file : staged)
+            if (!file.inPlace) ::unlink(file.temporary.c_str());
+    };
+    for (const File& file : files) {
+        int error = 0;
+        if (TrimBlanks(file.dosName).empty()) {
+            error = kPathNotFound;
+        } else if (DeviceOf(file.dosName) != Device::None) {
+            devices.push_back(&file);
+            continue;
+        } else {
+            StagedHostFile one;
+            error = StageHostFile(file.dosName, file.contents, one);
+            if (error == 0) {
+                staged.push_back(std::move(one));
+                stagedFiles.push_back(&file);
+            }
+        }
+        if (error != 0 && file.required) {
+            removeTemporaries();
+            throw RuntimeError(error, file.location);
+        }
+    }
+    // From here on the new files replace the old ones: a rename that fails (which a
+    // written temporary beside its target does not) is reported after the others.
+    std::optional<RuntimeError> failed;
+    std::vector<std::string> dirs;
+    for (std::size_t i = 0; i < staged.size(); ++i) {
+        const StagedHostFile& file = staged[i];
+        const int error = PlaceHostFile(file);
+        if (error != 0 && stagedFiles[i]->required && !failed) failed.emplace(error, stagedFiles[i]->location);
+        if (!file.inPlace && std::find(dirs.begin(), dirs.end(), file.dir) == dirs.end()) dirs.push_back(file.dir);
+    }
+    for (const std::string& name : deletions) DeleteFile(name);
+    for (const std::string& dir : dirs) SyncDirectory(dir);
+    if (failed) throw *failed;
+    for (const File* device : devices) {
+        if (device->required) {
+            ReplaceFile(device->dosName, device->contents, device->location);
+        } else {
+            TryReplaceFile(device->dosName, device->contents);
+        }
     }
 }
 

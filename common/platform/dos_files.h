@@ -41,6 +41,8 @@ std::optional<Bytes> ReadFileBytes(const std::string& dosName);
 // a file that opens and then cannot be read throws RuntimeError 100 naming `location`.
 std::optional<Bytes> ReadOpenedFileBytes(const std::string& dosName, const std::string& location);
 bool FileExists(const std::string& dosName);
+// Whether an existing file could be deleted: its directory takes changes.
+bool FileDeletable(const std::string& dosName);
 // Deletes a file; false when there was none or it could not be deleted.
 bool DeleteFile(const std::string& dosName);
 
@@ -50,6 +52,35 @@ bool DeleteFile(const std::string& dosName);
 void ReplaceFile(const std::string& dosName, const Bytes& contents, const std::string& location);
 // The same, but failure is reported as false (for routines that return success).
 bool TryReplaceFile(const std::string& dosName, const Bytes& contents);
+
+// Files replaced together: nothing is touched until Commit, which writes every file to
+// a temporary beside it and only when all are written renames them over their targets,
+// then deletes the files given for deletion. The signals that end a program are held
+// off meanwhile (and take effect after it), so an interrupted run leaves either every
+// old file or every new one; only SIGKILL or a crash inside the renames can leave a mix.
+class FileReplacement {
+public:
+    // A failure to write it throws RuntimeError naming `location`; nothing is replaced.
+    void Replace(const std::string& dosName, Bytes contents, const std::string& location);
+    // A file whose write may fail without stopping the rest: it is then left as it was.
+    void ReplaceIfPossible(const std::string& dosName, Bytes contents);
+    // Deleted after the replacements; a file that cannot be deleted stays.
+    void Delete(const std::string& dosName);
+    bool empty() const { return files_.empty() && deletions_.empty(); }
+    // Throws RuntimeError for the first file that cannot be written, after removing the
+    // temporaries: every target is then as it was. Empties the set.
+    void Commit();
+
+private:
+    struct File {
+        std::string dosName;
+        Bytes contents;
+        std::string location;
+        bool required = true;
+    };
+    std::vector<File> files_;
+    std::vector<std::string> deletions_;
+};
 
 // A text output opened by name: a file (replaced atomically when closed), the printer
 // spooler, the console or NUL. Writes are buffered; close() commits.

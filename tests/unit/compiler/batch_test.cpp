@@ -191,10 +191,14 @@ TEST(CompilerBatch, MemoFirstFieldFailsWithItsMessages) {
 
 TEST(CompilerBatch, SameFilesAndListingAsTheFrontScreen) {
     std::string interactiveListing, prc, dbf;
+    ScreenImage blank;
+    blank.bytes.fill(' ');
     {
         testing::ScratchDir dir;
         testing::CopySalesDefinition();
-        ScriptedConsole console("SALES{Down}YMAIN{Down}clipper{F1}{Enter}");
+        ASSERT_TRUE(SaveScreenFile("SALES.SCR", blank));
+        // The listing takes two pages.
+        ScriptedConsole console("SALES{Down}YMAIN{Down}clipper{F1}{Enter}{Enter}");
         EXPECT_THROW(Compiler(console).Run(), ProgramExit);
         for (const std::string& line : testing::ScreenLines(console.video()))
             if (line != "Press any key to continue.....") interactiveListing += line + "\n";
@@ -203,6 +207,7 @@ TEST(CompilerBatch, SameFilesAndListingAsTheFrontScreen) {
     }
     testing::ScratchDir dir;
     testing::CopySalesDefinition();
+    ASSERT_TRUE(SaveScreenFile("SALES.SCR", blank));
     BatchRun run({"sales", "--replace", "--menu", "main", "--ver", "Clipper"});
     EXPECT_EQ(run.code, 0) << run.err.str();
     EXPECT_EQ(run.err.str(), "");
@@ -212,7 +217,7 @@ TEST(CompilerBatch, SameFilesAndListingAsTheFrontScreen) {
         line.erase(line.find_last_not_of(' ') + 1);
         listing += line + "\n";
     }
-    // The screen scrolls a long listing: it shows the end of what the command line prints.
+    // The screen pages a long listing: it shows the end of what the command line prints.
     ASSERT_GE(listing.size(), interactiveListing.size());
     EXPECT_EQ(listing.substr(listing.size() - interactiveListing.size()), interactiveListing);
     EXPECT_EQ(listing.rfind("Creating database CUSTOMER\n", 0), 0u);

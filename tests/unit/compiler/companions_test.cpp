@@ -1,5 +1,6 @@
-// qfcomp NAME --companions: the files the generated application needs beside it, each
-// written only where no file of its name exists, after a compilation that stays as it is.
+// The files the generated application needs beside it, written after every compilation
+// unless --no-companions leaves them out, each only where no file of its name exists;
+// the compilation's own listing stays as it is.
 #include "compiler/companions.h"
 
 #include <gtest/gtest.h>
@@ -7,10 +8,12 @@
 #include <sstream>
 
 #include "common/screen.h"
+#include "common/screen_module.h"
 #include "compiler/batch.h"
 #include "compiler/say_screens.h"
 #include "compiler/vavere_program.h"
 #include "compiler_test_support.h"
+#include "sales_fixture.h"
 #include "tests/support/screen_module_check.h"
 
 namespace qf {
@@ -52,21 +55,26 @@ TEST(Companions, EachDialectGetsWhatItsTextUses) {
     };
     const Case cases[] = {
         {{"--ver", "DB3+"},
-         {"QFMM.BIN", "ROZAV.BIN", "VAVERE.BIN", "RAZEZAVU.BIN", "VAVERE.PRG", "SALES.FRM", "SALES.LBL"}},
+         {"SALES.BIN", "QFMM.BIN", "ROZAV.BIN", "VAVERE.BIN", "RAZEZAVU.BIN", "VAVERE.PRG", "SALES.FRM",
+          "SALES.LBL"}},
         {{"--ver", "DB3+", "--menu", "MAINMENU"},
-         {"MAINMENU.BIN", "ROZAV.BIN", "VAVERE.BIN", "RAZEZAVU.BIN", "VAVERE.PRG", "SALES.FRM", "SALES.LBL"}},
+         {"SALES.BIN", "MAINMENU.BIN", "ROZAV.BIN", "VAVERE.BIN", "RAZEZAVU.BIN", "VAVERE.PRG", "SALES.FRM",
+          "SALES.LBL"}},
         {{"--ver", "DB3"}, {"VAVERE.PRG", "SALES.FRM", "SALES.LBL"}},
         {{"--ver", "CLIPPER"}, {"VAVERE.PRG", "SALES.FRM", "SALES.LBL", "SALES.SCP"}},
+        // Still taken, for the scripts that ask for what is now always done.
+        {{"--ver", "DB3", "--companions"}, {"VAVERE.PRG", "SALES.FRM", "SALES.LBL"}},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
         testing::CopySalesDefinition();
         SaveBlankScreen();
-        std::vector<std::string> args{"SALES", "--companions"};
+        std::vector<std::string> args{"SALES"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         BatchRun run(args);
         SCOPED_TRACE(c.args[1]);
         ASSERT_EQ(run.code, 0) << run.err.str();
+        EXPECT_EQ(run.err.str(), "");
         std::vector<std::string> expected;
         for (const std::string& name : c.written) {
             expected.push_back("Written " + name);
@@ -76,27 +84,99 @@ TEST(Companions, EachDialectGetsWhatItsTextUses) {
     }
 }
 
-TEST(Companions, TheCompilationListingStaysAsItIs) {
+TEST(Companions, NoCompanionsLeavesThemOutAndTheListingStaysAsItIs) {
     std::string plain;
     {
         ScratchDir dir;
         testing::CopySalesDefinition();
-        BatchRun run({"SALES", "--replace"});
+        SaveBlankScreen();
+        BatchRun run({"SALES", "--replace", "--no-companions"});
         ASSERT_EQ(run.code, 0);
         plain = run.out.str();
+        EXPECT_EQ(plain.find("Companion"), std::string::npos);
+        EXPECT_EQ(ScratchDir::Entries(), (std::vector<std::string>{"CUSTOMER.DBF", "CUSTOMER.DBT", "SALES.FLD",
+                                                                    "SALES.PRC", "SALES.PRG", "SALES.SCR",
+                                                                    "SALES.SPM"}));
     }
     ScratchDir dir;
     testing::CopySalesDefinition();
-    BatchRun run({"SALES", "--companions", "--replace"});
+    SaveBlankScreen();
+    BatchRun run({"SALES", "--replace"});
     ASSERT_EQ(run.code, 0);
     EXPECT_EQ(run.out.str().substr(0, plain.size()), plain);
     EXPECT_EQ(run.out.str().substr(plain.size(), 17), "Companion files:\n");
 }
 
+TEST(Companions, TheEntryScreensModuleIsBuiltFromTheScreenFileWhenMissing) {
+    // The module the designer's Save writes, from the saved screen with its field cells.
+    ScreenImage image = testing::SalesScreen();
+    image.character(5, 20) = 0xFE;
+    struct Case {
+        const char* what;
+        bool screenFile;
+        const char* existing;  // SALES.BIN there before, or nullptr
+        std::vector<std::string> args;
+        int code;
+        const char* row;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"built", true, nullptr, {}, 0, "  Written  SALES.BIN     the screen module of the entry screen\n", ""},
+        {"the designer's kept", true, "designer's module", {}, 0,
+         "  Kept     SALES.BIN     a file of this name is there already\n", ""},
+        {"kept without a screen file", false, "designer's module", {"--companions"}, 0,
+         "  Kept     SALES.BIN     a file of this name is there already\n", ""},
+        {"no screen file", false, nullptr, {}, 0,
+         "  Missing  SALES.BIN     File SALES.SCR missing: cannot be built\n",
+         "qfcomp: File SALES.SCR missing: SALES.BIN not written\n"},
+        {"no screen file, companions asked for", false, nullptr, {"--companions"}, 1,
+         "  Missing  SALES.BIN     File SALES.SCR missing: cannot be built\n",
+         "qfcomp: File SALES.SCR missing: SALES.BIN not written\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        testing::CopySalesDefinition();
+        if (c.screenFile) {
+            ASSERT_TRUE(SaveScreenFile("SALES.SCR", image));
+        }
+        if (c.existing) ScratchDir::Write("SALES.BIN", c.existing);
+        std::vector<std::string> args{"SALES"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        BatchRun run(args);
+        EXPECT_EQ(run.code, c.code);
+        EXPECT_EQ(run.err.str(), c.err);
+        EXPECT_NE(run.out.str().find(std::string("Companion files:\n") + c.row), std::string::npos) << run.out.str();
+        if (c.existing) {
+            EXPECT_EQ(ScratchDir::Read("SALES.BIN"), c.existing);
+        } else if (c.screenFile) {
+            EXPECT_EQ(FileBytes("SALES.BIN"), BuildScreenModule(image));
+        } else {
+            EXPECT_FALSE(std::filesystem::exists("SALES.BIN"));
+        }
+        // The rest of the companions are there all the same.
+        EXPECT_TRUE(std::filesystem::exists("VAVERE.PRG"));
+    }
+}
+
+TEST(Companions, EveryListingRowFitsTheScreen) {
+    ScratchDir dir;
+    testing::CopySalesDefinition();
+    BatchRun run({"SALES", "--ver", "CLIPPER", "--menu", "MAINMENU"});
+    std::istringstream lines(run.out.str());
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+    ScratchDir other;
+    testing::CopySalesDefinition();
+    BatchRun db3plus({"SALES", "--menu", "MAINMENU"});
+    std::istringstream more(db3plus.out.str());
+    for (std::string line; std::getline(more, line);) EXPECT_LE(line.size(), 80u) << line;
+}
+
 TEST(Companions, TheModulesHaveTheLayoutOfTheDesignersModule) {
     ScratchDir dir;
     testing::CopySalesDefinition();
-    BatchRun run({"SALES", "--companions"});
+    SaveBlankScreen();
+    BatchRun run({"SALES"});
     ASSERT_EQ(run.code, 0) << run.err.str();
     struct Case {
         const char* file;
@@ -128,7 +208,8 @@ TEST(Companions, AFileOfTheNameIsKeptByteForByte) {
     testing::CopySalesDefinition();
     ScratchDir::Write("Sales.frm", std::string("my own report\x1a", 14));
     ScratchDir::Write("VAVERE.PRG", "* my sort program\r\n");
-    BatchRun run({"SALES", "--companions"});
+    SaveBlankScreen();
+    BatchRun run({"SALES"});
     ASSERT_EQ(run.code, 0) << run.err.str();
     EXPECT_EQ(ScratchDir::Read("Sales.frm"), std::string("my own report\x1a", 14));
     EXPECT_EQ(ScratchDir::Read("VAVERE.PRG"), "* my sort program\r\n");
@@ -153,7 +234,7 @@ TEST(Companions, ClipperScreenProceduresAreTheDb3Dialects) {
     ScratchDir dir;
     testing::CopySalesDefinition();
     SaveBlankScreen();
-    BatchRun run({"SALES", "--ver", "CLIPPER", "--companions"});
+    BatchRun run({"SALES", "--ver", "CLIPPER"});
     ASSERT_EQ(run.code, 0) << run.err.str();
     EXPECT_EQ(ScratchDir::Read("SALES.SCP"), db3Procedures);
 }
@@ -173,7 +254,7 @@ TEST(Companions, NoneAfterACompilationThatStops) {
     ScratchDir dir;
     testing::CopySalesDefinition();
     testing::MakeFirstFieldMemo();
-    BatchRun run({"SALES", "--companions"});
+    BatchRun run({"SALES"});
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.out.str().find("Companion files:"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists("VAVERE.PRG"));
@@ -187,8 +268,10 @@ TEST(Companions, WrittenUnderTheOutputPath) {
     ParamRecord params;
     params.outputPath = "OUT\\";
     WriteParams(params, "SALES");
-    BatchRun run({"SALES", "--companions"});
+    SaveBlankScreen();
+    BatchRun run({"SALES"});
     ASSERT_EQ(run.code, 0) << run.err.str();
+    EXPECT_TRUE(std::filesystem::exists("OUT/SALES.BIN"));
     EXPECT_TRUE(std::filesystem::exists("OUT/VAVERE.PRG"));
     EXPECT_TRUE(std::filesystem::exists("OUT/ROZAV.BIN"));
     EXPECT_FALSE(std::filesystem::exists("VAVERE.PRG"));

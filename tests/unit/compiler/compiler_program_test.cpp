@@ -7,8 +7,10 @@
 #include <ctime>
 #include <functional>
 #include <sstream>
+#include <tuple>
 
 #include "common/platform/runtime_error.h"
+#include "compiler/batch.h"
 #include "compiler/front_screen.h"
 #include "compiler/generation.h"
 #include "compiler_test_support.h"
@@ -71,7 +73,7 @@ TEST(CompilerFrontScreen, EveryCellOfTheFrontScreen) {
         {10, 9, "QFMM", 0x0F},
         {12, 3, "Ver:", 0x0F},
         {12, 9, "DB3+", 0x0F},
-        {12, 18, "(Must be DB3+, DB3, or CLIPPER", 0x0F},
+        {12, 18, "(Must be DB3+, DB3, or CLIPPER)", 0x0F},
         {18, 24, "PRESS F1 TO COMPILE, F10 TO QUIT", 0x0A},
     });
 
@@ -84,6 +86,7 @@ TEST(CompilerFrontScreen, EveryCellOfTheFrontScreen) {
 
 TEST(CompilerFrontScreen, SystemIsEditedFourteenWide) {
     testing::ScratchDir dir;
+    testing::ScratchDir::Write("ABCDEFGHIJ.FLD", "");
     // The fourteenth character fills the entry and moves on to Replace Database.
     Dialogue d("ABCDEFGHIJKLMN");
     EXPECT_FALSE(d.ended);
@@ -95,6 +98,7 @@ TEST(CompilerFrontScreen, SystemIsEditedFourteenWide) {
 
 TEST(CompilerFrontScreen, DefaultsWithoutParameterFile) {
     testing::ScratchDir dir;
+    testing::CopySalesDefinition();
     Dialogue d("SALES{F1}");
     ASSERT_TRUE(d.ended);
     EXPECT_TRUE(d.compiled);
@@ -119,12 +123,14 @@ TEST(CompilerFrontScreen, MovementBetweenEntries) {
         {"S{Enter}{Enter}M1{Enter}DB3{Del}{F1}", "M1MM    ", "DB3     "},  // Enter moves on
         {"S{Down}{Down}M2{Down}{Down}{Down}{Down}X{F1}", "X2MM    ", "DB3+    "},  // Down wraps
         {"S{Up}{Up}M3{Up}{Up}{Up}{Up}Y{F1}", "Y3MM    ", "DB3+    "},  // Up wraps from System
-        {"S{Up}{Home}{PgDn}{F5}Q{F1}", "QFMM    ", "QB3+    "},  // other special keys stay put
-        {"S{Up}{Up}{Esc}Z{F1}", "QFMM    ", "ZB3+    "},  // Esc moves on, like Enter
+        // F10 takes a Ver that F1 would refuse.
+        {"S{Up}{Home}{PgDn}{F5}Q{F10}", "QFMM    ", "QB3+    "},  // other special keys stay put
+        {"S{Up}{Up}{Esc}Z{F10}", "QFMM    ", "ZB3+    "},  // Esc moves on, like Enter
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         testing::ScratchDir dir;
+        testing::ScratchDir::Write("S.FLD", "");
         Dialogue d(c.script);
         ASSERT_TRUE(d.ended);
         EXPECT_EQ(d.compiler.compilation().menuName, c.menu);
@@ -134,6 +140,7 @@ TEST(CompilerFrontScreen, MovementBetweenEntries) {
 
 TEST(CompilerFrontScreen, SystemMustNotBeBlank) {
     testing::ScratchDir dir;
+    for (const char* name : {"AB.FLD", "Z.SPM"}) testing::ScratchDir::Write(name, "");
     // Enter, Down and even F10 on a blank System edit it again.
     Dialogue d("{Enter}{Down}{F10}{Up}AB{F1}");
     ASSERT_TRUE(d.ended);
@@ -149,6 +156,7 @@ TEST(CompilerFrontScreen, SystemMustNotBeBlank) {
 
 TEST(CompilerFrontScreen, ReplaceMustBeYesOrNo) {
     testing::ScratchDir dir;
+    testing::ScratchDir::Write("S.FLD", "");
     // X and a blank are refused, y is upper-cased and accepted, then Menu is edited.
     Dialogue d("S{Enter}X{Up} {Down}yM9{F1}");
     ASSERT_TRUE(d.ended);
@@ -159,34 +167,116 @@ TEST(CompilerFrontScreen, ReplaceMustBeYesOrNo) {
 
 TEST(CompilerFrontScreen, F1AndF10FromEveryEntry) {
     // The value being edited is taken as it stands.
+    // F1 compiles only values that pass the checks; F10 takes any.
     struct Case {
         const char* script;
         const char* definition;
         char replace;
         const char* menu;
         const char* ver;
+        bool compilable;
     };
     const Case cases[] = {
-        {"SALESab", "SALESAB", 'N', "QFMM    ", "DB3+    "},
-        {"SALES{Down}", "SALES", 'N', "QFMM    ", "DB3+    "},
-        {"SALES{Down}Y", "SALES", 'Y', "QFMM    ", "DB3+    "},
-        {"SALES{Down}{Down}ab", "SALES", 'N', "ABMM    ", "DB3+    "},
-        {"SALES{Up}ab", "SALES", 'N', "QFMM    ", "AB3+    "},
+        {"SALESab", "SALESAB", 'N', "QFMM    ", "DB3+    ", false},
+        {"SALES{Down}", "SALES", 'N', "QFMM    ", "DB3+    ", true},
+        {"SALES{Down}Y", "SALES", 'Y', "QFMM    ", "DB3+    ", true},
+        {"SALES{Down}{Down}ab", "SALES", 'N', "ABMM    ", "DB3+    ", true},
+        {"SALES{Up}ab", "SALES", 'N', "QFMM    ", "AB3+    ", false},
+        {"SALES{Up}db3{Del}", "SALES", 'N', "QFMM    ", "DB3     ", true},
     };
     for (const Case& c : cases)
         for (const char* finish : {"{F1}", "{F10}"}) {
             const std::string script = std::string(c.script) + finish;
             SCOPED_TRACE(script);
             testing::ScratchDir dir;
+            testing::CopySalesDefinition();
             Dialogue d(script);
+            const bool f1 = std::string(finish) == "{F1}";
+            if (f1 && !c.compilable) {
+                EXPECT_FALSE(d.ended);
+                continue;
+            }
             ASSERT_TRUE(d.ended);
-            EXPECT_EQ(d.compiled, std::string(finish) == "{F1}");
+            EXPECT_EQ(d.compiled, f1);
             const Compilation& result = d.compiler.compilation();
             EXPECT_EQ(result.definitionName, c.definition);
             EXPECT_EQ(result.replace, c.replace);
             EXPECT_EQ(result.menuName, c.menu);
             EXPECT_EQ(result.ver, c.ver);
         }
+}
+
+TEST(CompilerFrontScreen, RefusesWhatTheCommandLineRefusesWithItsWords) {
+    // script | the message in the frame (row 20) | the entry edited again (row) | then
+    // the keys that mend it, and whether they compile.
+    struct Case {
+        const char* script;
+        const char* message;
+        int row;
+    };
+    const Case cases[] = {
+        {"NOSUCH{F1}", "No definition NOSUCH (neither NOSUCH.SPM nor NOSUCH.FLD was found)", 6},
+        {"NOSUCH{Enter}", "No definition NOSUCH (neither NOSUCH.SPM nor NOSUCH.FLD was found)", 6},
+        {"SALES{Up}DB4{Del}{F1}", "Ver must be DB3+, DB3 or CLIPPER, not \"DB4\"", 12},
+        {"SALES{Up}DB4{Del}{Enter}", "Ver must be DB3+, DB3 or CLIPPER, not \"DB4\"", 12},
+        {"SALES{Up}{Up}1MENU{F1}", "Menu needs a name of a letter and up to 7 letters, digits or _, not \"1MENU\"", 10},
+        {"SALES{Up}{Up}A;B{Del}{F1}", "Menu needs a name of a letter and up to 7 letters, digits or _, not \"A;B\"", 10},
+        {"SALES{Up}{Up}fmt{Del}{F1}", "Menu cannot be FMT, the name of a generated procedure", 10},
+        // F1 from another entry goes back to the one refused.
+        {"SALES{Up}{Up}{Del}{Del}{Del}{Del}{Up}{Up}{F1}", "Menu needs a name of a letter and up to 7 letters, digits or _, not \"\"", 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        testing::ScratchDir dir;
+        testing::CopySalesDefinition();
+        Dialogue d(c.script);
+        EXPECT_FALSE(d.ended);
+        EXPECT_EQ(RowText(d.console.video(), 20, 2, 79), PadRight(" " + std::string(c.message), 78));
+        EXPECT_EQ(d.console.video().at(20, 3).attribute, kNormalAttr);
+        EXPECT_EQ(d.console.video().cursorRow, c.row);
+        EXPECT_EQ(d.console.video().cursorColumn, c.row == 6 ? 11 : c.row == 8 ? 21 : 9);
+    }
+}
+
+TEST(CompilerFrontScreen, ARefusalIsMendedOrLeftWithF10) {
+    struct Case {
+        const char* script;
+        bool compiled;
+        const char* definition;
+        const char* ver;
+    };
+    const Case cases[] = {
+        {"NOSUCH{F1}SALES{Del}{F1}", true, "SALES", "DB3+    "},
+        {"SALES{Up}DB4{Del}{F1}clipper{F1}", true, "SALES", "CLIPPER "},
+        {"NOSUCH{F10}", false, "NOSUCH", "DB3+    "},
+        {"SALES{Up}DB4{Del}{F1}{F10}", false, "SALES", "DB4     "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        testing::ScratchDir dir;
+        testing::CopySalesDefinition();
+        ScriptedConsole console(c.script);
+        Compiler compiler(console);
+        compiler.StartUp();
+        bool compiled = false;
+        ASSERT_NO_THROW(compiled = compiler.RunFrontScreen());
+        EXPECT_EQ(compiled, c.compiled);
+        // The message is gone once the entry is taken.
+        EXPECT_EQ(RowText(console.video(), 20, 2, 79), std::string(78, ' '));
+        compiler.TakeFrontValues();
+        EXPECT_EQ(compiler.compilation().definitionName, c.definition);
+        EXPECT_EQ(compiler.compilation().ver, c.ver);
+    }
+}
+
+TEST(CompilerFrontScreen, ASystemOfTheParameterFileThatIsGoneIsRefusedOnF1) {
+    testing::ScratchDir dir;
+    ParamRecord params;
+    WriteParams(params, "GONE");
+    Dialogue d("{Down}{F1}");
+    EXPECT_FALSE(d.ended);
+    EXPECT_EQ(Trim(RowText(d.console.video(), 20, 3, 78)), "No definition GONE (neither GONE.SPM nor GONE.FLD was found)");
+    EXPECT_EQ(d.console.video().cursorRow, 6);
 }
 
 TEST(CompilerProgram, F10WritesNothing) {
@@ -198,51 +288,103 @@ TEST(CompilerProgram, F10WritesNothing) {
     EXPECT_TRUE(ScreenLines(run.console.video()).empty());
 }
 
-TEST(CompilerProgram, ListsEveryFileAndTheTotal) {
+// Every cell of the screen: the rows given, then blank rows, all in bright white.
+void ExpectListingPage(const VideoBuffer& video, const std::vector<std::string>& rows) {
+    for (int row = 1; row <= kScreenRows; ++row) {
+        const std::size_t index = static_cast<std::size_t>(row - 1);
+        const std::string text = index < rows.size() ? rows[index] : "";
+        EXPECT_EQ(RowText(video, row), PadRight(text, kScreenColumns)) << "row " << row;
+        for (int column = 1; column <= kScreenColumns; ++column)
+            ASSERT_EQ(video.at(row, column).attribute, kNormalAttr) << row << "," << column;
+    }
+}
+
+TEST(CompilerProgram, TheListingPagesAndNoLineScrollsAway) {
+    // The command line lists the same lines (checked apart); here they stand in pages of
+    // 24 rows, each waiting for a key on its 25th.
+    struct Case {
+        const char* what;
+        const char* script;  // after the System value
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"DB3+", "{F1}", {}},
+        {"DB3 with its screen procedures", "{Up}DB3{Del}{Up}MAINMENU{F1}", {"--ver", "DB3", "--menu", "MAINMENU"}},
+        {"CLIPPER", "{Up}CLIPPER{F1}", {"--ver", "CLIPPER"}},
+    };
+    ScreenImage blank;
+    blank.bytes.fill(' ');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> listing;
+        {
+            testing::ScratchDir dir;
+            testing::CopySalesDefinition();
+            ASSERT_TRUE(SaveScreenFile("SALES.SCR", blank));
+            std::vector<std::string> args{"SALES"};
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            std::ostringstream out, err;
+            ASSERT_EQ(RunCompilerBatch(args, out, err), 0) << err.str();
+            std::istringstream lines(out.str());
+            for (std::string line; std::getline(lines, line);) listing.push_back(line);
+        }
+        ASSERT_GT(listing.size(), 24u);
+        ASSERT_LE(listing.size(), 48u);
+        const std::string prompt = "Press any key to continue.....";
+        std::vector<std::string> first(listing.begin(), listing.begin() + 24);
+        first.push_back(prompt);
+        std::vector<std::string> second(listing.begin() + 24, listing.end());
+        second.push_back(prompt);
+
+        const std::string system = std::string("SALES") + c.script;
+        for (const auto& [keys, page, code] : {std::tuple{system, first, -1}, std::tuple{system + "{Enter}", second, -1},
+                                                std::tuple{system + "{Enter}{Enter}", second, 0}}) {
+            SCOPED_TRACE(keys);
+            testing::ScratchDir dir;
+            testing::CopySalesDefinition();
+            ASSERT_TRUE(SaveScreenFile("SALES.SCR", blank));
+            ProgramRun run(keys);
+            EXPECT_EQ(run.code, code);
+            ExpectListingPage(run.console.video(), page);
+            // The files are put in place once the whole listing is shown, not before.
+            EXPECT_EQ(std::filesystem::exists("SALES.PRG"), page == second) << keys;
+        }
+    }
+}
+
+TEST(CompilerProgram, ListsEveryFileTheTotalAndTheCompanions) {
     testing::ScratchDir dir;
     testing::CopySalesDefinition();
-    ProgramRun run("SALES{F1}{Enter}");
+    ProgramRun run("SALES{F1}{Enter}{Enter}");
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.console.keysLeft(), 0u);
-    // The listing scrolls: the screen holds its last 25 lines.
-    const std::vector<std::string> expectedHeads{
-        "Creating database CUSTOMER", "Building new database CUSTOMER.DBF", "Cannot delete old index",
-        "Building memo file CUSTOMER.DBT", "Creating SALES.PRG ", "Creating SALES.ST2 ", "Creating SALES.IND ",
-        "Creating SALES.FMT ", "Creating SALES.PUB ", "Creating SALES.CAL ", "Creating SALES.INT ",
-        "Creating SALES.STO ", "Creating SALES.REP ", "Creating SALES.REL ", "Creating SALES.ADD ",
-        "Creating SALES.UPD ", "Creating SALES.DIS ", "Creating SALES.FND ", "Creating SALES.RPT ",
-        "Creating SALES.LAB ", "Creating SALES.MM  ", "Creating SALES.VAL ", "Creating SALES.HLP "};
+    // The second page: the companions (the first ends with the total and their heading).
     const auto lines = ScreenLines(run.console.video());
-    ASSERT_GE(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 8u + 1);
+    EXPECT_EQ(lines[0], "  Missing  SALES.BIN     File SALES.SCR missing: cannot be built");
+    EXPECT_EQ(lines[1], "  Written  QFMM.BIN      the screen module of the main menu");
+    EXPECT_EQ(lines[2], "  Written  ROZAV.BIN     the screen module of options R, L and M");
+    EXPECT_EQ(lines[3], "  Written  VAVERE.BIN    the screen module of the sort/select program");
+    EXPECT_EQ(lines[4], "  Written  RAZEZAVU.BIN  the screen module shown while sorting");
+    EXPECT_EQ(lines[5], "  Written  VAVERE.PRG    the sort/select program of option S");
+    EXPECT_EQ(lines[6], "  Written  SALES.FRM     the report form of option R");
+    EXPECT_EQ(lines[7], "  Written  SALES.LBL     the label form of option L");
     EXPECT_EQ(lines.back(), "Press any key to continue.....");
-    const std::size_t shown = lines.size() - 2;  // before the total and the last line
-    const std::size_t first = expectedHeads.size() - shown;
-    int total = 0;
-    for (std::size_t i = 0; i < shown; ++i) {
-        const std::string& line = lines[i];
-        const std::string& head = expectedHeads[first + i];
-        SCOPED_TRACE(line);
-        ASSERT_EQ(line.substr(0, head.size()), head);
-        if (head.rfind("Creating SALES.", 0) != 0) continue;
-        ASSERT_EQ(line.size(), 19u + 4 + 7);
-        EXPECT_EQ(line.substr(19 + 4), " lines.");
-        total += std::stoi(line.substr(19, 4));
-    }
-    ASSERT_EQ(first, 1u);  // only "Creating database" has scrolled away
-    EXPECT_EQ(lines[lines.size() - 2], TotalLine(total));
-    for (const char* file : {"SALES.PRG", "SALES.PRC", "CUSTOMER.DBF", "CUSTOMER.DBT"})
+    for (const char* file : {"SALES.PRG", "SALES.PRC", "CUSTOMER.DBF", "CUSTOMER.DBT", "VAVERE.PRG", "QFMM.BIN",
+                             "ROZAV.BIN", "VAVERE.BIN", "RAZEZAVU.BIN", "SALES.FRM", "SALES.LBL"})
         EXPECT_TRUE(std::filesystem::exists(file)) << file;
 }
 
 TEST(CompilerProgram, DriveInTheName) {
     testing::ScratchDir dir;
     testing::CopySalesDefinition();
-    ProgramRun run("B:SALES{F1}{Enter}");
-    EXPECT_EQ(run.code, 0);
-    const auto lines = ScreenLines(run.console.video());
+    ProgramRun firstPage("B:SALES{F1}");
+    const auto lines = ScreenLines(firstPage.console.video());
     EXPECT_NE(std::find_if(lines.begin(), lines.end(),
                            [](const std::string& line) { return line.rfind("Creating SALES.PRG ", 0) == 0; }),
               lines.end());
+    ProgramRun run("B:SALES{F1}{Enter}{Enter}");
+    EXPECT_EQ(run.code, 0);
     EXPECT_TRUE(std::filesystem::exists("SALES.PRG"));
     const std::string prc = testing::ScratchDir::Read("SALES.PRC");
     EXPECT_NE(prc.find("* Module             : SALES.FMT\r\n"), std::string::npos);
@@ -252,11 +394,14 @@ TEST(CompilerProgram, DriveInTheName) {
 TEST(CompilerProgram, MissingSystemDefinitionCompilesEveryModule) {
     testing::ScratchDir dir;
     std::filesystem::copy_file(std::filesystem::path(QF_FIXTURES) / "SALES.FLD", "SALES.FLD");
-    ProgramRun run("SALES{F1}{Enter}");
+    {
+        ProgramRun firstPage("SALES{F1}");
+        const auto lines = ScreenLines(firstPage.console.video());
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[1], "Building new database .DBF");
+    }
+    ProgramRun run("SALES{F1}{Enter}{Enter}");
     EXPECT_EQ(run.code, 0);
-    const auto lines = ScreenLines(run.console.video());
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "Building new database .DBF");  // after "Creating database", scrolled away
     const std::string prc = testing::ScratchDir::Read("SALES.PRC");
     for (const char* code : {"ST2", "FMT", "PUB", "CAL", "INT", "STO", "REP", "REL", "ADD", "UPD", "DIS", "FND",
                              "RPT", "LAB", "MM ", "VAL", "HLP"})
@@ -277,8 +422,9 @@ TEST(CompilerProgram, FlagOneOffStillWritesTheProcedureFile) {
     EXPECT_FALSE(std::filesystem::exists("SALES.PRG"));
     ASSERT_TRUE(std::filesystem::exists("SALES.PRC"));
     const auto lines = ScreenLines(run.console.video());
-    ASSERT_EQ(lines.size(), 4u + 1 + 2);  // database lines, IND, total, press any key
-    EXPECT_EQ(lines[4].substr(0, 19), "Creating SALES.IND ");
+    // database lines, IND, total, the companions with their heading, press any key
+    ASSERT_EQ(lines.size(), 3u + 1 + 1 + 7 + 1);
+    EXPECT_EQ(lines[3].substr(0, 19), "Creating SALES.IND ");
 }
 
 TEST(CompilerProgram, MemoFirstFieldStopsWithItsMessages) {
@@ -392,7 +538,7 @@ TEST(CompilerProgram, Db3WithScreenFileWritesTheScreenProcedures) {
     for (int row = 1; row <= 24; ++row)
         for (int column = 1; column <= 80; ++column) image.character(row, column) = ' ';
     ASSERT_TRUE(SaveScreenFile("SALES.SCR", image));
-    ProgramRun run("SALES{Up}DB3{Del}{Up}MYMENU{F1}{Enter}");
+    ProgramRun run("SALES{Up}DB3{Del}{Up}MYMENU{F1}{Enter}{Enter}");
     EXPECT_EQ(run.code, 0);
     const std::string prc = testing::ScratchDir::Read("SALES.PRC");
     EXPECT_NE(prc.find("PROCEDURE DB3\r\n"), std::string::npos);

@@ -161,11 +161,11 @@ TEST_F(BuildDatabaseTest, DatabaseThatCannotBeWrittenEndsTheProgram) {
     } catch (const RuntimeError& error) {
         EXPECT_EQ(error.report(), "Runtime error 3 at write NOSUCH\\CUSTOMER.DBF.");
     }
-    // The memo file that could not be written either was passed over in silence.
+    // The memo file that could not be written either was passed over in silence; there
+    // was no old index to speak of.
     EXPECT_EQ(listing,
               "Creating database CUSTOMER\n"
               "Building new database CUSTOMER.DBF\n"
-              "Cannot delete old index\n"
               "Building memo file CUSTOMER.DBT\n");
 }
 
@@ -190,8 +190,7 @@ TEST_F(BuildDatabaseTest, NoIndexToDeleteAndNoMemo) {
     BuildDatabase(c, Date(1987, 1, 1));
     EXPECT_EQ(listing,
               "Creating database CUSTOMER\n"
-              "Building new database CUSTOMER.DBF\n"
-              "Cannot delete old index\n");
+              "Building new database CUSTOMER.DBF\n");
     EXPECT_EQ(testing::ScratchDir::Entries(), std::vector<std::string>{"CUSTOMER.DBF"});
 }
 

@@ -23,7 +23,7 @@ using testing::Lines;
 
 struct WholeProcedure {
     const char* file;  // expected text: SALES. + file
-    const char* code;  // as reported on the screen
+    const char* code;  // as reported on the screen, the count then standing in one column
     Generator generate;
 };
 
@@ -33,7 +33,7 @@ const WholeProcedure kWholeProcedures[] = {
     {"REP", "REP", GenerateREP}, {"REL", "REL", GenerateREL}, {"DIS", "DIS", GenerateDIS},
     {"FND", "FND", GenerateFND}, {"VAL", "VAL", GenerateVAL},
     {"DB3", "DB3", [](ProgramWriter& w, const Compilation& c) { GenerateDB3(w, c, testing::SalesScreen()); }},
-    {"QFO", "QFO", GenerateQFO}, {"Mnu", "QFMM    ", GenerateMenuScreen},
+    {"QFO", "QFO", GenerateQFO}, {"Mnu", "QFMM", GenerateMenuScreen},
 };
 
 TEST(SalesProcedures, WholeProceduresAsExpected) {
@@ -43,8 +43,10 @@ TEST(SalesProcedures, WholeProceduresAsExpected) {
         run(procedure.generate);
         const std::string name = std::string("SALES.") + procedure.file;
         testing::ExpectLinesOf(name, run.lines());
-        EXPECT_EQ(run.h.screen, "Creating SALES." + std::string(procedure.code) + " " +
-                                    PadLeft(std::to_string(ExpectedLines(name).size() - 1), 4) + " lines.\n");
+        const std::string code = procedure.code;
+        EXPECT_EQ(run.h.screen, "Creating SALES." + code + " " +
+                                    PadLeft(std::to_string(ExpectedLines(name).size() - 1), 7 - static_cast<int>(code.size())) +
+                                    " lines.\n");
     }
 }
 
@@ -298,7 +300,7 @@ TEST(ScreenProcedures, Db3ProceduresFromTheSavedScreen) {
     Generated run(c);
     ASSERT_TRUE(GenerateDb3ScreenProcedures(run.h.w(), run.h.compilation));
     EXPECT_EQ(run.h.screen, "Creating SALES.DB3   39 lines.\nCreating SALES.QFO   29 lines.\n"
-                            "Creating SALES.QFMM       25 lines.\n");
+                            "Creating SALES.QFMM  25 lines.\n");
 }
 
 }  // namespace

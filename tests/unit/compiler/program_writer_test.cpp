@@ -113,6 +113,40 @@ TEST(ProgramWriter, EmptyProcedureCountsTwentyFourLines) {
     EXPECT_EQ(h.w().totalLines(), 48);
 }
 
+TEST(ProgramWriter, ListingCountsStandInOneColumnWhateverTheCode) {
+    // The PROCEDURE line keeps the code as given; the listing row trims it, and a code
+    // longer than three letters (the menu's, blank-padded to 8) takes its room from the count.
+    struct Case {
+        const char* code;
+        int lines;
+        const char* procedureLine;
+        const char* listing;
+    };
+    const Case cases[] = {
+        {"FMT", 7, "PROCEDURE FMT", "Creating SALES.FMT    7 lines.\n"},
+        {"MM ", 225, "PROCEDURE MM ", "Creating SALES.MM   225 lines.\n"},
+        {"QFMM    ", 25, "PROCEDURE QFMM    ", "Creating SALES.QFMM  25 lines.\n"},
+        {"MYMENU  ", 25, "PROCEDURE MYMENU  ", "Creating SALES.MYMENU 25 lines.\n"},
+        {"MAINMENU", 1234, "PROCEDURE MAINMENU", "Creating SALES.MAINMENU 1234 lines.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        WriterHarness h;
+        h.w().BeginModule(c.code);
+        for (int i = 0; i < c.lines; ++i) h.w().EmitLine("*");
+        h.w().ReportLineCount();
+        EXPECT_EQ(h.lines().front(), c.procedureLine);
+        EXPECT_EQ(h.screen, c.listing);
+    }
+    // The column is back at four for the next module.
+    WriterHarness h;
+    h.w().BeginModule("QFMM    ");
+    h.w().ReportLineCount();
+    h.w().BeginModule("VAL");
+    h.w().ReportLineCount();
+    EXPECT_EQ(h.screen, "Creating SALES.QFMM   0 lines.\nCreating SALES.VAL    0 lines.\n");
+}
+
 TEST(ProgramWriter, MainProgramCountsItsOwnLines) {
     WriterHarness h;
     h.w().EmitLine("* not counted");

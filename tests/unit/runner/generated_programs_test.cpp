@@ -180,10 +180,10 @@ std::vector<Source> Compile(const std::string& name, const DefinitionSetup& setu
     }
     for (const char* ext : {".PRG", ".PRC"})
         if (std::filesystem::exists(name + ext)) sources.push_back({label + " " + name + ext, ScratchDir::Read(name + ext)});
-    for (const CompanionFile& file : BuildCompanions(c, [](const std::string&) {})) {
+    for (const CompanionFile& file : BuildCompanions(c)) {
         const std::string extension = file.name.substr(file.name.find('.'));
-        if (extension == ".PRG" || extension == ".SCP")
-            sources.push_back({label + " " + file.name, std::string(file.contents.begin(), file.contents.end())});
+        if (file.contents && (extension == ".PRG" || extension == ".SCP"))
+            sources.push_back({label + " " + file.name, std::string(file.contents->begin(), file.contents->end())});
     }
     return sources;
 }

@@ -18,7 +18,7 @@ e2e_assert_screen '^╔═+╗$'
 e2e_assert_screen '^║ System: +║$'
 e2e_assert_screen '^║ Replace Database: N \(If one exists\) +║$'
 e2e_assert_screen '^║ Menu: QFMM +║$'
-e2e_assert_screen '^║ Ver:  DB3\+     \(Must be DB3\+, DB3, or CLIPPER +║$'
+e2e_assert_screen '^║ Ver:  DB3\+     \(Must be DB3\+, DB3, or CLIPPER\) +║$'
 e2e_assert_screen '^║ +PRESS F1 TO COMPILE, F10 TO QUIT +║$'
 e2e_assert_screen '^╚═+╝$'
 
@@ -35,7 +35,9 @@ e2e_wait_for 'qFORM COMPILER'
 e2e_keys -l SALES
 e2e_keys F1
 e2e_wait_for '^Press any key to continue\.\.\.\.\.$' 10
-# The listing scrolls: its first line, "Creating database CUSTOMER", has gone by now.
+# The listing pages: its first line stays on row 1, the key is asked for on row 25.
+[ "$(e2e_row 1)" = "Creating database CUSTOMER" ] || e2e_fail "row 1: $(e2e_row 1)"
+[ "$(e2e_row 25)" = "Press any key to continue....." ] || e2e_fail "row 25: $(e2e_row 25)"
 e2e_assert_screen '^Building new database CUSTOMER\.DBF$'
 e2e_assert_screen '^Building memo file CUSTOMER\.DBT$'
 e2e_assert_screen '^Creating SALES\.PRG +[0-9]+ lines\.$'
@@ -43,6 +45,13 @@ e2e_assert_screen '^Creating SALES\.FMT +[0-9]+ lines\.$'
 e2e_assert_screen '^Creating SALES\.HLP +[0-9]+ lines\.$'
 e2e_assert_screen '^Creating SALES\.VAL +[0-9]+ lines\.$'
 e2e_assert_screen '^ {20}[ 0-9]{4} lines total$'
+# Nothing is in place before the whole listing has been shown.
+[ -f "$E2E_DIR/SALES.PRG" ] && e2e_fail "SALES.PRG written before the listing ended"
+e2e_keys Enter
+e2e_wait_for '^  Written  VAVERE\.PRG    the sort/select program of option S$' 5
+e2e_assert_screen '^  Written  ROZAV\.BIN     the screen module of options R, L and M$'
+e2e_assert_screen '^  Missing  SALES\.BIN     File SALES\.SCR missing: cannot be built$'
+e2e_assert_screen '^Press any key to continue\.\.\.\.\.$'
 e2e_keys Enter
 e2e_assert_shell_back done
 for file in SALES.PRG SALES.PRC CUSTOMER.DBF CUSTOMER.DBT; do

@@ -87,6 +87,9 @@ qfcomp_compile() {
     e2e_run_recorded "$LOG" "cd $WORK && $LIMIT $BIN_DIR/qfcomp"
     e2e_wait_for '^║ System: MEMBERS +║$' 5
     e2e_keys F1
+    # The files are written once the listing's first page has been seen.
+    e2e_wait_for '^Press any key to continue\.\.\.\.\.$' 10
+    e2e_keys Enter
     e2e_wait_for "^$MESSAGE\$" 10
 }
 qfdoc_print() {

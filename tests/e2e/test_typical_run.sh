@@ -256,9 +256,18 @@ compile() {
     e2e_keys F1
     e2e_wait_for '^Press any key to continue\.\.\.\.\.$' 15
     [[ $ver == DB3+ ]] && picture compiler_listing
-    # Every listing fits the screen; a database is built each time (missing, then Replace).
+    # The listing pages, no line scrolls away; a database is built each time (missing,
+    # then Replace).
     e2e_screen >"$E2E_DIR/$ver.listing"
+    [[ $(e2e_row 1) == "Creating database ORDFILE" ]] || e2e_fail "$ver: row 1 is $(e2e_row 1)"
     e2e_assert_screen '^Building memo file ORDFILE\.DBT$'
+    # Its last page: the companion files, written the first time and kept after.
+    e2e_keys Enter
+    e2e_wait_gone '^Creating database ORDFILE$' 5
+    [[ $ver == DB3+ ]] && picture compiler_companions
+    e2e_wait_for '^Press any key to continue\.\.\.\.\.$' 5
+    e2e_screen >>"$E2E_DIR/$ver.listing"
+    grep -Eq '^  (Written  |Kept     )VAVERE\.PRG ' "$E2E_DIR/$ver.listing" || e2e_fail "$ver: VAVERE.PRG not listed"
     cp "$WORK/ORDERS.PRG" "$E2E_DIR/$ver.PRG" && cp "$WORK/ORDERS.PRC" "$E2E_DIR/$ver.PRC" &&
         cp "$WORK/ORDFILE.DBF" "$E2E_DIR/$ver.DBF" || e2e_fail "$ver: the application was not written"
     e2e_keys Enter
@@ -299,7 +308,7 @@ e2e_assert_restored "$E2E_DIR/stty"
 e2e_assert_shell_back typical
 
 # ---- The files: the definition, the three applications, the manual, the conversion.
-[[ $(cd "$WORK" && ls | tr '\n' ' ') == "LEGACY.CAP LEGACY.FLD LEGACY.SCR LEGACY.SPM MANUAL.TXT ORDERS.BIN ORDERS.FLD ORDERS.PRC ORDERS.PRG ORDERS.SCR ORDERS.SPM ORDERS.Spr ORDFILE.DBF ORDFILE.DBT QF.PRM REZEZU.DAT " ]] ||
+[[ $(cd "$WORK" && ls | tr '\n' ' ') == "LEGACY.CAP LEGACY.FLD LEGACY.SCR LEGACY.SPM MANUAL.TXT ORDERS.BIN ORDERS.FLD ORDERS.FRM ORDERS.PRC ORDERS.PRG ORDERS.SCP ORDERS.SCR ORDERS.SPM ORDERS.Spr ORDFILE.DBF ORDFILE.DBT QF.PRM QFMM.BIN RAZEZAVU.BIN REZEZU.DAT ROZAV.BIN VAVERE.BIN VAVERE.PRG " ]] ||
     e2e_fail "the run left other files: $(ls "$WORK")"
 cmp -s "$BIN_DIR/REZEZU.DAT" "$WORK/REZEZU.DAT" || e2e_fail "the manual template was changed"
 

@@ -160,7 +160,7 @@ enum class Program { Compiler, Documenter, Converter, Designer, Launcher };
 
 const char* ProgramName(Program program) {
     switch (program) {
-        case Program::Compiler: return "qfcomp MEMBERS --ver DB3 --replace";
+        case Program::Compiler: return "qfcomp MEMBERS --ver DB3 --replace --no-companions";
         case Program::Documenter: return "qfdoc MEMBERS --output MAN.TXT";
         case Program::Converter: return "qfconv";
         case Program::Designer: return "qform Load MEMBERS";
@@ -231,7 +231,7 @@ Outcome RunProgram(Program program, const std::string& file) {
     switch (program) {
         case Program::Compiler:
             return Batch([](std::ostream& out, std::ostream& err) {
-                return RunCompilerBatch({"MEMBERS", "--ver", "DB3", "--replace"}, out, err);
+                return RunCompilerBatch({"MEMBERS", "--ver", "DB3", "--replace", "--no-companions"}, out, err);
             });
         case Program::Documenter:
             return Batch([](std::ostream& out, std::ostream& err) {

@@ -209,6 +209,105 @@ TEST(ReplaceFile, FailuresKeepTheOldFileAndNameTheError) {
     EXPECT_EQ(ScratchDir::Entries(), (std::vector<std::string>{"LOCKED.SCR", "ORDERS.SPM", "plain"}));
 }
 
+TEST(FileReplacement, NothingIsTouchedBeforeCommitAndAllIsReplacedTogether) {
+    ScratchDir dir;
+    fs::create_directory("OUT");
+    ScratchDir::Write("OUT/A.PRG", "old main");
+    ScratchDir::Write("OUT/A.PRC", "old procedures");
+    ScratchDir::Write("A.NDX", "old index");
+    FileReplacement files;
+    files.Replace("OUT\\A.PRG", BytesOf("new main"), "write OUT\\A.PRG");
+    files.Replace("out\\a.prc", BytesOf("new procedures"), "write OUT\\A.PRC");
+    files.Replace("OUT\\B.BIN", BytesOf("new module"), "write OUT\\B.BIN");
+    files.Delete("A.NDX");
+    EXPECT_FALSE(files.empty());
+    EXPECT_EQ(ScratchDir::Read("OUT/A.PRG"), "old main");
+    EXPECT_TRUE(fs::exists("A.NDX"));
+    files.Commit();
+    EXPECT_TRUE(files.empty());
+    EXPECT_EQ(ScratchDir::Read("OUT/A.PRG"), "new main");
+    EXPECT_EQ(ScratchDir::Read("OUT/A.PRC"), "new procedures");
+    EXPECT_EQ(ScratchDir::Read("OUT/B.BIN"), "new module");
+    EXPECT_EQ(ScratchDir::Entries("OUT"), (std::vector<std::string>{"A.PRC", "A.PRG", "B.BIN"}));
+    EXPECT_EQ(ScratchDir::Entries(), (std::vector<std::string>{"OUT"}));
+}
+
+TEST(FileReplacement, AFileThatCannotBeWrittenLeavesEveryFileAsItWas) {
+    // Whichever file fails, first or last: no file is replaced, nothing deleted, no
+    // temporary left, and the error names that file.
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, int>> files;  // name, and the number it fails with (0: none)
+    };
+    const Case cases[] = {
+        {"the first", {{"NODIR\\A.PRG", kPathNotFound}, {"A.PRC", 0}}},
+        {"the last", {{"A.PRG", 0}, {"A.PRC", 0}, {"LOCKED.BIN", kAccessDenied}}},
+        {"one without a name", {{"A.PRG", 0}, {"  ", kPathNotFound}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        ScratchDir::Write("A.PRG", "old main");
+        ScratchDir::Write("A.PRC", "old procedures");
+        ScratchDir::Write("A.NDX", "old index");
+        ScratchDir::Write("LOCKED.BIN", "mine");
+        fs::permissions("LOCKED.BIN", fs::perms::owner_read);
+        const std::vector<std::string> before = ScratchDir::Entries();
+        FileReplacement files;
+        int number = 0;
+        std::string location;
+        for (const auto& [name, fails] : c.files) {
+            files.Replace(name, BytesOf("new"), "write " + name);
+            if (fails != 0) {
+                number = fails;
+                location = "write " + name;
+            }
+        }
+        files.Delete("A.NDX");
+        const RuntimeError error = ErrorOf([&] { files.Commit(); });
+        EXPECT_EQ(error.number(), number);
+        EXPECT_EQ(error.location(), location);
+        EXPECT_EQ(ScratchDir::Read("A.PRG"), "old main");
+        EXPECT_EQ(ScratchDir::Read("A.PRC"), "old procedures");
+        EXPECT_EQ(ScratchDir::Read("A.NDX"), "old index");
+        EXPECT_EQ(ScratchDir::Entries(), before);
+    }
+}
+
+TEST(FileReplacement, AFileThatMayFailIsLeftAsItWasAndTheRestReplaced) {
+    ScratchDir dir;
+    ScratchDir::Write("A.DBF", "old table");
+    ScratchDir::Write("A.DBT", "old memos");
+    fs::permissions("A.DBT", fs::perms::owner_read);
+    FileReplacement files;
+    files.Replace("A.DBF", BytesOf("new table"), "write A.DBF");
+    files.ReplaceIfPossible("A.DBT", BytesOf("new memos"));
+    files.ReplaceIfPossible("NODIR\\A.DBT", BytesOf("new memos"));
+    files.Commit();
+    EXPECT_EQ(ScratchDir::Read("A.DBF"), "new table");
+    EXPECT_EQ(ScratchDir::Read("A.DBT"), "old memos");
+    EXPECT_EQ(ScratchDir::Entries(), (std::vector<std::string>{"A.DBF", "A.DBT"}));
+}
+
+TEST(FileReplacement, DevicesAreWrittenAfterTheFiles) {
+    ScratchDir dir;
+    FileReplacement files;
+    files.Replace("NUL", BytesOf("gone"), "write NUL");
+    files.Replace("A.PRG", BytesOf("main"), "write A.PRG");
+    files.Commit();
+    EXPECT_EQ(ScratchDir::Entries(), std::vector<std::string>{"A.PRG"});
+}
+
+TEST(FileDeletable, OnlyAnExistingFileInADirectoryThatTakesChanges) {
+    ScratchDir dir;
+    ScratchDir::Write("A.NDX", "index");
+    fs::create_directory("B.NDX");
+    EXPECT_TRUE(FileDeletable("a.ndx"));
+    EXPECT_FALSE(FileDeletable("NONE.NDX"));
+    EXPECT_FALSE(FileDeletable("B.NDX"));
+    EXPECT_FALSE(FileDeletable("NUL"));
+}
+
 TEST(ReplaceFile, ReadOnlyDirectoryKeepsTheOldFile) {
     ScratchDir dir;
     fs::create_directory("ro");

@@ -69,4 +69,37 @@ e2e_keys DC F1
 e2e_wait_for '^exit 0$' 10
 e2e_assert_screen '^File SALES\.SCR missing$'
 e2e_assert_shell_back db3
+
+# A definition without the designer's screen module (as the converter makes one),
+# compiled from the front screen: its companions come with it, NAME.BIN built from
+# NAME.SCR, so the DB3+ application starts in qfrun and its S and R find what they need.
+APP=$E2E_DIR/fresh
+mkdir -p "$APP"
+cp "$(dirname "$0")"/../../examples/* "$APP/"
+rm "$APP/MEMBERS.BIN"
+e2e_keys C-l
+e2e_type "cd $APP && $BIN_DIR/qfcomp; echo \"exit \$?\""
+e2e_wait_for '^║ System: MEMBERS +║$' 5
+e2e_keys F1
+e2e_wait_for '^Press any key to continue\.\.\.\.\.$' 10
+e2e_keys Enter
+e2e_wait_for '^  Written  MEMBERS\.BIN   the screen module of the entry screen$' 5
+e2e_assert_screen '^  Written  VAVERE\.PRG    the sort/select program of option S$'
+e2e_assert_screen '^  Written  MEMBERS\.FRM   the report form of option R$'
+e2e_keys Enter
+e2e_wait_for '^exit 0$' 10
+for file in MEMBERS.BIN QFMM.BIN ROZAV.BIN VAVERE.BIN RAZEZAVU.BIN VAVERE.PRG MEMBERS.FRM MEMBERS.LBL; do
+    [ -f "$APP/$file" ] || e2e_fail "$file was not written"
+done
+cmp -s "$APP/MEMBERS.BIN" "$(dirname "$0")/../../examples/MEMBERS.BIN" ||
+    e2e_fail "MEMBERS.BIN is not the module the designer's Save writes"
+e2e_keys C-l
+e2e_type "$BIN_DIR/qfrun MEMBERS; echo \"qfrun \$?\""
+e2e_wait_for 'membership list main menu' 10
+e2e_keys S
+e2e_wait_for 'Sort/Select Definitions' 10
+e2e_keys Q
+e2e_wait_for 'membership list main menu' 10
+e2e_keys R
+e2e_wait_for 'Output Definition Screen' 10
 echo "PASS"

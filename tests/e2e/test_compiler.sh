@@ -82,9 +82,10 @@ e2e_type "cd $APP && $BIN_DIR/qfcomp; echo \"exit \$?\""
 e2e_wait_for '^║ System: MEMBERS +║$' 5
 e2e_keys F1
 e2e_wait_for '^Press any key to continue\.\.\.\.\.$' 10
+# The first companion ends the first page, the others follow on the second.
+e2e_assert_screen '^  Written  MEMBERS\.BIN   the screen module of the entry screen$'
 e2e_keys Enter
-e2e_wait_for '^  Written  MEMBERS\.BIN   the screen module of the entry screen$' 5
-e2e_assert_screen '^  Written  VAVERE\.PRG    the sort/select program of option S$'
+e2e_wait_for '^  Written  VAVERE\.PRG    the sort/select program of option S$' 5
 e2e_assert_screen '^  Written  MEMBERS\.FRM   the report form of option R$'
 e2e_keys Enter
 e2e_wait_for '^exit 0$' 10
@@ -102,4 +103,29 @@ e2e_keys Q
 e2e_wait_for 'membership list main menu' 10
 e2e_keys R
 e2e_wait_for 'Output Definition Screen' 10
+
+# The old index: deleted and said so, said to stay where its directory takes no
+# changes, and not spoken of when there is none.
+INDEXED=$E2E_DIR/indexed
+if e2e_mount_tmpfs "$INDEXED" 1m; then
+    cp "$(dirname "$0")"/../../examples/* "$INDEXED/"
+    mkdir -p "$E2E_DIR/out"
+    # QF.PRM: the screen MEMBERS, the output path out\ beside the read-only directory.
+    python3 - "$INDEXED/QF.PRM" "$(tr / '\\' <<<"$E2E_DIR/out/")" <<'PY'
+import sys
+def counted(text, size): return bytes([len(text)]) + text.encode() + bytes(size - len(text))
+open(sys.argv[1], "wb").write(counted("MEMBERS", 8) + counted("", 32) + counted(sys.argv[2], 32) + counted("", 32))
+PY
+    echo "old index" >"$INDEXED/MEMNAME.NDX"
+    mount -o remount,ro "$INDEXED" || e2e_fail "cannot make $INDEXED read-only"
+    listing=$(cd "$INDEXED" && "$BIN_DIR/qfcomp" MEMBERS --replace --no-companions) || e2e_fail "read-only: qfcomp failed"
+    [[ $(sed -n 3p <<<"$listing") == "Cannot delete old index" ]] || e2e_fail "read-only: $(head -4 <<<"$listing")"
+    [[ $(cat "$INDEXED/MEMNAME.NDX") == "old index" ]] || e2e_fail "the read-only index changed"
+    mount -o remount,rw "$INDEXED"
+    listing=$(cd "$INDEXED" && "$BIN_DIR/qfcomp" MEMBERS --replace --no-companions)
+    [[ $(sed -n 3p <<<"$listing") == "Old index deleted" ]] || e2e_fail "writable: $(head -4 <<<"$listing")"
+    [[ -e $INDEXED/MEMNAME.NDX ]] && e2e_fail "the old index was not deleted"
+    listing=$(cd "$INDEXED" && "$BIN_DIR/qfcomp" MEMBERS --replace --no-companions)
+    [[ $(sed -n 3p <<<"$listing") == "Building memo file MEMBERS.DBT" ]] || e2e_fail "no index: $(head -4 <<<"$listing")"
+fi
 echo "PASS"

@@ -9,6 +9,8 @@ if ! command -v strace >/dev/null || ! strace -o /dev/null true 2>/dev/null; the
     echo "SKIP: strace cannot trace here"
     exit "$E2E_SKIPPED"
 fi
+# A sanitizer build's leak check cannot run under ptrace.
+export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 
 NEW_COMPILE=(MEMBERS --ver DB3+ --menu NEWMENU)
 OLD="$E2E_DIR/old"

@@ -24,7 +24,13 @@ void DeleteIndexOfAnotherKey(Compilation& c) {
         return;  // not an index this compile can read: left as it is
     }
     if (ToUpper(Trim(stored)) == ToUpper(BuildKeyExpressions(c.fields).key)) return;
-    if (DeleteFile(index)) c.report("Old index deleted\n");
+    if (!FileDeletable(index)) return;
+    c.report("Old index deleted\n");
+    // With the compile's other files, so that a compile that stops keeps the old index.
+    if (c.files)
+        c.files->Delete(index);
+    else
+        DeleteFile(index);
 }
 
 }  // namespace

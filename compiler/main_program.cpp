@@ -21,8 +21,8 @@ std::vector<std::string> MenuOptions(const Compilation& c) {
     } options[] = {
         {c.flag(1), "A - Add new " + records},
         {c.flag(15), "U - Update, Edit, Scan, Find " + records},
-        {c.flag(12), "R - Run Reports from you " + file},
-        {c.flag(8), "L - Print Labels from you " + file},
+        {c.flag(12), "R - Run Reports from your " + file},
+        {c.flag(8), "L - Print Labels from your " + file},
         {c.flag(9), "M - Generate a Mail Merge file from your " + file},
         {c.indexed(), "I - Rebuild the index to your " + file},
         {true, "P - Remove Deleted records from your " + file},

@@ -49,10 +49,12 @@ constexpr FormOutput kLabel{"LAB", "Label Module", "LABEL", ".LBL"};
 // RPT and LAB differ only in their command word and form file. SET ALTERNATE TO takes
 // a file name alone: the selection goes with the form command. Output to the console
 // waits for a key, or the menu would paint over it at once.
+// NOSORT leaves the form entry at the form the compiler writes, named as the system.
+// A console report starts on a cleared screen, not after the wait message of row 24.
 void GenerateFormOutput(ProgramWriter& w, const Compilation& c, const FormOutput& form) {
     w.BeginModule(form.code);
     w.EmitHeader(c.bareName + form.code, form.description);
-    w.Emit({{"word", form.word}, {"extension", form.extension}},
+    w.Emit({{"word", form.word}, {"extension", form.extension}, {"form", PadRight(c.bareName, 8)}},
            {{"screen", OutputScreen(c)}, {"sortList", SortList()}, {"anyRecord", kBlankCriterionSelectsAll}},
            R"dbf(
         STORE .N. TO MH_Prt
@@ -99,6 +101,7 @@ void GenerateFormOutput(ProgramWriter& w, const Compilation& c, const FormOutput
         ENDDO
         IF MH_Frm = "NOSORT  "
            STORE .F. TO MH_NdxL
+           STORE "$form$" TO MH_Frm
            ELSE
            IF .NOT.(FILE("VAVERE.DBF") .AND. FILE("VAVERE.NDX"))
               @24,0 SAY SPACE(78)
@@ -160,6 +163,7 @@ void GenerateFormOutput(ProgramWriter& w, const Compilation& c, const FormOutput
         @24,0 SAY "PRODUCING OUTPUT. PLEASE WAIT"
         DO CASE
            CASE MH_Con
+               CLEAR
                $word$ FORM &MH_Frm FOR &MH_Cri
                WAIT
            CASE MH_Prt
@@ -223,8 +227,15 @@ std::string MergeValue(const FieldDef& field, const FieldTable& fields) {
     return field.origin == "C" ? ReadingTheRecord(Trim(field.calculation), fields) : Trim(field.fieldName);
 }
 
-// The lines that write one field's value in double quotes; every field but the last
-// adds the comma that separates it from the next. A memo field is not written.
+// The fields written, with their names in the header: not the memo fields, whose text
+// may hold line ends where a record is one line.
+bool IsMerged(const FieldDef& field) {
+    const std::string type = field.fieldType.str();
+    return type == "C" || type == "N" || type == "L" || type == "D";
+}
+
+// The lines that write one field's value in double quotes; every field written but the
+// last adds the comma that separates it from the next.
 TemplateBlock MergeFieldLines(const FieldDef& field, const FieldTable& fields, bool last) {
     const std::string x = MergeValue(field, fields);
     const std::string comma = last ? "" : "+\",\"";
@@ -239,10 +250,11 @@ TemplateBlock MergeFieldLines(const FieldDef& field, const FieldTable& fields, b
     return {};
 }
 
-// The lines that print `text` as one line of output: ?"text" where a command line holds
-// it, else ? with the first names and ?? lines that go on with the rest, each broken
-// after a comma; `lead` stands before the command, at the given indentation.
-TemplateBlock PrintedLine(const std::string& lead, const std::string& text, std::size_t indentation) {
+// The lines that print `text`: with `first` (? begins a new line, ?? goes on with the
+// line) where a command line holds it, else with ?? lines after it, each broken after a
+// comma; `lead` stands before the command, at the given indentation.
+TemplateBlock PrintedText(const std::string& lead, const std::string& first, const std::string& text,
+                          std::size_t indentation) {
     const std::size_t room = kMaxLine - indentation - lead.size() - std::string("??\"\"").size();
     TemplateBlock lines;
     std::size_t at = 0;
@@ -252,7 +264,7 @@ TemplateBlock PrintedLine(const std::string& lead, const std::string& text, std:
             const std::size_t comma = text.rfind(',', at + room - 1);
             end = comma != std::string::npos && comma >= at ? comma + 1 : at + room;
         }
-        lines.push_back(lead + (lines.empty() ? "?" : "??") + "\"" + text.substr(at, end - at) + "\"");
+        lines.push_back(lead + (lines.empty() ? first : "??") + "\"" + text.substr(at, end - at) + "\"");
         at = end;
     } while (at < text.size());
     return lines;
@@ -263,15 +275,22 @@ TemplateBlock PrintedLine(const std::string& lead, const std::string& text, std:
 void GenerateRPT(ProgramWriter& w, const Compilation& c) { GenerateFormOutput(w, c, kReport); }
 void GenerateLAB(ProgramWriter& w, const Compilation& c) { GenerateFormOutput(w, c, kLabel); }
 
+// The data files are written as the word processors read them: every line ended, no
+// empty line or record first, the header naming the values each record holds.
 void GenerateMM(ProgramWriter& w, const Compilation& c) {
+    int lastMerged = 0;
+    for (int n = 1; n <= c.fields.fieldCount; ++n)
+        if (IsMerged(c.fields.slot(n))) lastMerged = n;
     std::string names;
     TemplateBlock fieldLines;
     for (int n = 1; n <= c.fields.fieldCount; ++n) {
         const FieldDef& field = c.fields.slot(n);
-        names += (n > 1 ? "," : "") + Trim(field.fieldName);
-        for (std::string& line : MergeFieldLines(field, c.fields, n == c.fields.fieldCount))
-            fieldLines.push_back(std::move(line));
+        if (!IsMerged(field)) continue;
+        names += (names.empty() ? "" : ",") + Trim(field.fieldName);
+        for (std::string& line : MergeFieldLines(field, c.fields, n == lastMerged)) fieldLines.push_back(std::move(line));
     }
+    TemplateBlock wordNames = PrintedText("     ", "??", names, 3);
+    wordNames.push_back("     ?");
 
     w.BeginModule("MM ");
     w.EmitHeader(c.bareName + ".MM", "Mail Merge Module");
@@ -381,10 +400,10 @@ void GenerateMM(ProgramWriter& w, const Compilation& c) {
     )");
     w.EmitComment("Output field header");
     // The WordStar header names the data file as the next lines write it: trimmed.
-    w.Emit({}, {{"wordStarNames", PrintedLine("", ".RV " + names, 6)}, {"wordNames", PrintedLine("     ", names, 3)}}, R"(
+    w.Emit({}, {{"wordStarNames", PrintedText("", "?", ".RV " + names, 6)}, {"wordNames", wordNames}}, R"(
         DO CASE
            CASE MH_WP = "WORDSTAR"
-              ?".OP"
+              ??".OP"
               ?".DF "+TRIM(MH_DFNAME)+".DAT"
               $wordStarNames$
               ?
@@ -402,8 +421,8 @@ void GenerateMM(ProgramWriter& w, const Compilation& c) {
         DO WHILE .NOT. EOF()
            DO CASE
               CASE (MH_WP = "WORDSTAR") .OR. (MH_WP = "MSWORD  ")
-                 ? ""
                  $fieldLines$
+                 ?
            ENDCASE
            IF  MH_NdxL .OR. (LEN(TRIM(MH_Cri)) = 0)
                SKIP

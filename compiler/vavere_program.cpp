@@ -7,7 +7,8 @@
 //   SORTNDX  C 8   the work file the selected records are sorted into (SORT TO)
 //   SORTFRM  C 8   the report or label form
 //   SORTF1-SORTF10 C 10  the sort fields, the fields in use first, the others blank
-//   SORTO1-SORTO10 C 1   the order of each: A (ascending) or D (descending); A when unused
+//   SORTO1-SORTO10 C 1   the order of each: A (ascending), D (descending) or C (ascending,
+//                        ignoring case: SORT's /C); A when unused
 //
 // The sort fields are checked against the structure of the application database, read
 // at run time (COPY TO ... STRUCTURE EXTENDED into VVSTRU.DBF, kept open in area J), so
@@ -254,7 +255,7 @@ const SayScreen& SortSelectScreen() {
             {5, 2, "Report/Label Form..:"},
             {5, 33, "the .FRM or .LBL form of Report and Labels"},
             {7, 2, "Selection Criterion (a condition on the fields; .T. selects every record):"},
-            {10, 2, "Sort Fields, in order, each with A (ascending) or D (descending):"},
+            {10, 2, "Sort Fields, each with A (ascending), D (descending) or C (ignoring case):"},
         };
         for (int row = kFirstSlotRow; row < kFirstSlotRow + kSortFields / kSlotsPerRow; ++row) {
             std::string text;
@@ -510,8 +511,8 @@ void GenerateVavereProgram(ProgramWriter& w, const Compilation& c) {
                           STORE "The database has no field "+TRIM(VV_Field) TO VV_Msg
                        CASE .NOT. (FIELD_TYPE $$ "CND")
                           STORE TRIM(VV_Field)+" is a logical or memo field: it cannot be sorted on" TO VV_Msg
-                       CASE .NOT. (VV_O&VV_N $$ "AD")
-                          STORE "The order of "+TRIM(VV_Field)+" is A (ascending) or D (descending)" TO VV_Msg
+                       CASE .NOT. (VV_O&VV_N $$ "ACD")
+                          STORE "The order of "+TRIM(VV_Field)+" is A (ascending), D (descending) or C (ignoring case)" TO VV_Msg
                     ENDCASE
                  ENDIF
               ENDDO

@@ -84,7 +84,7 @@ TEST(SalesApplication, ReportedCounts) {
     } cases[] = {
         {GenerateST2, "Creating SALES.ST2   29 lines.\n"},
         {GenerateHLP, "Creating SALES.HLP   49 lines.\n"},
-        {GenerateMM, "Creating SALES.MM   222 lines.\n"},
+        {GenerateMM, "Creating SALES.MM   223 lines.\n"},
     };
     for (const auto& test : cases) {
         Generated run(Sales());
@@ -177,12 +177,13 @@ TEST(SalesApplication, RptAndLabDifferOnlyInTheirWordsAndForm) {
         {"      REPORT FORM &MH_Frm FOR &MH_Cri", "      LABEL FORM &MH_Frm FOR &MH_Cri"},
     };
     EXPECT_EQ(differences, expected);
-    EXPECT_EQ(report.h.screen, "Creating SALES.RPT  189 lines.\n");
+    EXPECT_EQ(report.h.screen, "Creating SALES.RPT  191 lines.\n");
 }
 
 // The lines of an output procedure that keep the application running on what the user
-// may type: a blank criterion, a form that is not there, output to the console, a
-// selection with no record.
+// may type: a blank criterion, NOSORT (the form entry then starts at the system's own
+// form), a form that is not there, output to the console (on a cleared screen, and
+// waiting for a key), a selection with no record.
 TEST(OutputProcedures, LinesThatKeepTheApplicationRunning) {
     const auto after = [](const Lines& lines, const std::string& line, std::size_t count) {
         const auto at = std::find(lines.begin(), lines.end(), line);
@@ -194,9 +195,12 @@ TEST(OutputProcedures, LinesThatKeepTheApplicationRunning) {
     report(GenerateRPT);
     const Lines r = report.lines();
     EXPECT_EQ(after(r, "@19,2  GET MH_Cri", 4), (Lines{"READ", blankCriterion[0], blankCriterion[1], blankCriterion[2]}));
+    EXPECT_EQ(after(r, "IF MH_Frm = \"NOSORT  \"", 3),
+              (Lines{"   STORE .F. TO MH_NdxL", "   STORE \"SALES   \" TO MH_Frm", "   ELSE"}));
     EXPECT_EQ(after(r, "   @24,0 SAY \"REPORT FORM \"+TRIM(MH_Frm)+\" not found\"", 4),
               (Lines{"   STORE \" \" TO MH_Ans", "   @24,40 GET MH_Ans", "   READ", "   RETURN"}));
-    EXPECT_EQ(after(r, "   CASE MH_Con", 2), (Lines{"       REPORT FORM &MH_Frm FOR &MH_Cri", "       WAIT"}));
+    EXPECT_EQ(after(r, "   CASE MH_Con", 3),
+              (Lines{"       CLEAR", "       REPORT FORM &MH_Frm FOR &MH_Cri", "       WAIT"}));
     EXPECT_EQ(after(r, "   CASE MH_Disk", 2), (Lines{"      SET CONSOLE OFF", "      SET ALTERNATE TO &MH_Dfname"}));
 
     Generated merge(Sales());
@@ -278,36 +282,40 @@ Compilation MergeFields(const std::vector<std::pair<const char*, const char*>>& 
     return c;
 }
 
-// The lines MM writes for each record: every value in double quotes, separated by commas.
+// The lines MM writes for each record: every value in double quotes, separated by
+// commas, and the line end after the last.
 Lines MergeRecordLines(const Compilation& c) {
     Generated run(c);
     run(GenerateMM);
     const Lines lines = run.lines();
-    const auto from = std::find(lines.begin(), lines.end(), "         ? \"\"");
+    const auto from = std::find(lines.begin(), lines.end(), "      CASE (MH_WP = \"WORDSTAR\") .OR. (MH_WP = \"MSWORD  \")");
     const auto to = std::find(from, lines.end(), "   ENDCASE");
     EXPECT_NE(to, lines.end());
-    return Lines(from + 1, to);
+    return to == lines.end() ? Lines{} : Lines(from + 1, to);
 }
 
 TEST(MailMerge, FieldLines) {
+    const std::string end = "         ?";
     const struct {
         const char* what;
         std::vector<std::pair<const char*, const char*>> fields;
         Lines lines;
     } cases[] = {
-        {"a single field: only last-field lines", {{"NAME", "C"}}, {"         ?? CHR(34)+TRIM(NAME)+CHR(34)"}},
+        {"a single field: only last-field lines", {{"NAME", "C"}}, {"         ?? CHR(34)+TRIM(NAME)+CHR(34)", end}},
         {"every type, the last logical without its comma",
          {{"NAME", "C"}, {"AMOUNT", "N"}, {"BORN", "D"}, {"ACTIVE", "L"}},
          {"         ?? CHR(34)+TRIM(NAME)+CHR(34)+\",\"", "         ?? CHR(34)+STR(AMOUNT,5,2)+CHR(34)+\",\"",
           "         ?? CHR(34)+DTOC(BORN)+CHR(34)+\",\"", "         IF ACTIVE",
           "            ?? CHR(34)+\"TRUE\"+CHR(34)", "         ELSE", "            ?? CHR(34)+\"FALSE\"+CHR(34)",
-          "         ENDIF"}},
+          "         ENDIF", end}},
         {"a logical that is not last keeps its comma", {{"ACTIVE", "L"}, {"NAME", "C"}},
          {"         IF ACTIVE", "            ?? CHR(34)+\"TRUE\"+CHR(34)+\",\"", "         ELSE",
           "            ?? CHR(34)+\"FALSE\"+CHR(34)+\",\"", "         ENDIF",
-          "         ?? CHR(34)+TRIM(NAME)+CHR(34)"}},
-        {"a memo last: the field before keeps its comma, the memo has no line",
-         {{"NAME", "C"}, {"NOTES", "M"}}, {"         ?? CHR(34)+TRIM(NAME)+CHR(34)+\",\""}},
+          "         ?? CHR(34)+TRIM(NAME)+CHR(34)", end}},
+        {"memo fields last: no line for them, and the record ends without a comma",
+         {{"NAME", "C"}, {"NOTES", "M"}, {"MORE", "M"}}, {"         ?? CHR(34)+TRIM(NAME)+CHR(34)", end}},
+        {"a memo between: passed over", {{"NAME", "C"}, {"NOTES", "M"}, {"AMOUNT", "N"}},
+         {"         ?? CHR(34)+TRIM(NAME)+CHR(34)+\",\"", "         ?? CHR(34)+STR(AMOUNT,5,2)+CHR(34)", end}},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
@@ -315,14 +323,20 @@ TEST(MailMerge, FieldLines) {
     }
 }
 
-TEST(MailMerge, NameListHoldsEveryField) {
+// The header lines of each word processor: the names of the fields each record holds
+// (no memo), each file starting on its first line and every line ended.
+TEST(MailMerge, HeaderNamesTheFieldsWritten) {
     Generated run(MergeFields({{"NAME", "C"}, {"NOTES", "M"}, {"AMOUNT", "N"}}));
     run(GenerateMM);
     const Lines lines = run.lines();
-    EXPECT_TRUE(Contains(lines, "      ?\".RV NAME,NOTES,AMOUNT\""));
-    EXPECT_TRUE(Contains(lines, "        ?\"NAME,NOTES,AMOUNT\""));
-    // The data file named in the WordStar header is the one written: trimmed.
-    EXPECT_TRUE(Contains(lines, "      ?\".DF \"+TRIM(MH_DFNAME)+\".DAT\""));
+    const auto at = std::find(lines.begin(), lines.end(), "   CASE MH_WP = \"WORDSTAR\"");
+    ASSERT_NE(at, lines.end());
+    const Lines wordStar(at + 1, at + 5);
+    EXPECT_EQ(wordStar, (Lines{"      ??\".OP\"", "      ?\".DF \"+TRIM(MH_DFNAME)+\".DAT\"", "      ?\".RV NAME,AMOUNT\"",
+                               "      ?"}));
+    const auto word = std::find(lines.begin(), lines.end(), "   CASE MH_WP = \"MSWORD  \"");
+    ASSERT_NE(word, lines.end());
+    EXPECT_EQ(Lines(word + 1, word + 4), (Lines{"        ??\"NAME,AMOUNT\"", "        ?", "ENDCASE"}));
 }
 
 // The menu line of every option, in order, from the main program.

@@ -243,13 +243,15 @@ TEST(ValidText, NounsHoldingQuotes) {
     Generated main(c);
     main(GenerateMainProgram);
     const Lines program = testing::Utf8Lines(testing::ScratchDir::Read("SALES.PRG"));
-    EXPECT_TRUE(Contains(program, "STORE 'R - Run Reports from you \"best\" list' TO MH_Menu3"));
-    EXPECT_TRUE(Contains(program, "   @ 7,14 SAY 'R - Run Reports from you \"best\" list'"));
+    EXPECT_TRUE(Contains(program, "STORE 'R - Run Reports from your \"best\" list' TO MH_Menu3"));
+    EXPECT_TRUE(Contains(program, "   @ 7,14 SAY 'R - Run Reports from your \"best\" list'"));
     EXPECT_TRUE(Contains(program, "STORE [A - Add new o'\"ks] TO MH_Menu1"));
     EXPECT_TRUE(Contains(program, "   @ 2,32 SAY '\"best\" list main menu'"));
     EXPECT_TRUE(Contains(Body(c, GenerateHLP), "@3,1 SAY [ N - Go to the next o'\"k]"));
 }
 
+// Names that pass a line: the WordStar header goes on after its first line, Word's is
+// written on with ?? lines and ended by ?.
 TEST(ValidText, ManyFieldsNamedByMailMerge) {
     std::vector<std::string> names;
     std::vector<FieldRow> rows;
@@ -257,21 +259,29 @@ TEST(ValidText, ManyFieldsNamedByMailMerge) {
     for (const std::string& name : names) rows.push_back({name.c_str(), "F", "C", 1});
     const Lines lines = Generated(Definition(rows))(GenerateMM).lines();
     std::string header, word;
-    bool inHeader = false;
+    enum { None, WordStar, Word } in = None;
+    std::string wordEnd;
     for (const std::string& line : lines) {
         EXPECT_LE(line.size(), kMaxLine);
         if (line.rfind("      ?\".RV ", 0) == 0) {
-            inHeader = true;
+            in = WordStar;
             header = line.substr(12, line.size() - 13);
-        } else if (inHeader && line.rfind("      ??\"", 0) == 0) {
+        } else if (in == WordStar && line.rfind("      ??\"", 0) == 0) {
             header += line.substr(9, line.size() - 10);
+        } else if (line == "   CASE MH_WP = \"MSWORD  \"") {
+            in = Word;
+        } else if (in == Word && line.rfind("        ??\"", 0) == 0) {
+            word += line.substr(11, line.size() - 12);
         } else {
-            inHeader = false;
+            if (in == Word) wordEnd = line;
+            in = None;
         }
     }
     std::string all;
     for (const std::string& name : names) all += (all.empty() ? "" : ",") + name;
     EXPECT_EQ(header, all);
+    EXPECT_EQ(word, all);
+    EXPECT_EQ(wordEnd, "        ?");
 }
 
 // Every line of every module, for definitions at the limits of what the designer

@@ -77,8 +77,8 @@ void CompileExample(const std::string& ver) {
 
 // The menu options at rows 5-14 (dBASE's rows), column 12.
 const std::vector<std::string> kMenuOptions = {
-    "A - Add new members", "U - Update, Edit, Scan, Find members", "R - Run Reports from you membership list",
-    "L - Print Labels from you membership list", "M - Generate a Mail Merge file from your membership list",
+    "A - Add new members", "U - Update, Edit, Scan, Find members", "R - Run Reports from your membership list",
+    "L - Print Labels from your membership list", "M - Generate a Mail Merge file from your membership list",
     "I - Rebuild the index to your membership list", "P - Remove Deleted records from your membership list",
     "S - Define Report/Label/Mailmerge sort/select", "Q - Quit to DOS", "D - Exit to Dbase"};
 

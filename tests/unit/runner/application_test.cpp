@@ -17,6 +17,7 @@
 #include "common/xbase/dbf.h"
 #include "compiler/batch.h"
 #include "runner/application.h"
+#include "application_rig.h"
 #include "tests/support/print_spooler.h"
 #include "tests/support/scratch_dir.h"
 
@@ -24,17 +25,9 @@ namespace qf::runner {
 namespace {
 
 using testing::ScratchDir;
-
-// Keys from the script; once it is used up, the next look for a key ends the run, so
-// that a program waiting in an INKEY() loop stops there for the test to look.
-class KeysThenStop : public ScriptedConsole {
-public:
-    using ScriptedConsole::ScriptedConsole;
-    bool keyWaiting() override {
-        if (keysLeft() == 0) throw ScriptExhausted();
-        return ScriptedConsole::keyWaiting();
-    }
-};
+using testing::CompileExample;
+using testing::KeysThenStop;
+using testing::RunApplication;
 
 // The screen as each key is read.
 class ScreensAtKeys : public KeysThenStop {
@@ -46,34 +39,6 @@ public:
     }
     std::vector<VideoBuffer> screens;
 };
-
-// Runs NAME.PRG with the keys: how it ended (0, the ProgramExit code, or -1 when it was
-// still waiting for a key).
-int RunApplication(KeysThenStop& console, const std::string& name) {
-    try {
-        Application(console, name).Run();
-    } catch (const ProgramExit& exit) {
-        return exit.code;
-    } catch (const ScriptExhausted&) {
-        return -1;
-    }
-    return 0;
-}
-
-// The example compiled in the scratch directory as `qfcomp MEMBERS --ver VER --replace
-// --companions` writes it, with STATES.DBF and its index for the STATE field's rule.
-void CompileExample(const std::string& ver) {
-    for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(QF_SOURCE_DIR) / "examples"))
-        std::filesystem::copy_file(file.path(), file.path().filename());
-    std::ostringstream out, err;
-    ASSERT_EQ(RunCompilerBatch({"MEMBERS", "--ver", ver, "--replace", "--companions"}, out, err), 0) << err.str();
-    auto states = xbase::Table::Create("STATES.DBF", {{"STATE", 'C', 2, 0}});
-    for (const char* code : {"CA", "NV"}) states->replace(states->appendBlank(), 0, code);
-    states.reset();
-    ScratchDir::Write("MKNDX.PRG", "USE STATES\r\nINDEX ON STATE TO STATES\r\n");
-    KeysThenStop console;
-    ASSERT_EQ(RunApplication(console, "MKNDX"), 0);
-}
 
 // The menu options at rows 5-14 (dBASE's rows), column 12.
 const std::vector<std::string> kMenuOptions = {

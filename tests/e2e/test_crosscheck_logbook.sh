@@ -37,9 +37,8 @@ xc_step "no sort name refused" "You must enter a sort name or 'NOSORT'"
 xc_keys Enter Enter Enter Enter
 xc_text NOSORT
 xc_keys Enter
-xc_step "the form asked" '^ {13}NOSORT'
-xc_text LOGBOOK
-xc_keys C-y Enter Enter
+xc_step "the form asked, the system's own offered" '^ {13}LOGBOOK'
+xc_keys Enter Enter
 xc_step "the main menu after an empty report" "$MENU"
 
 # Add: a date filling its entry, hours (a decimal typed fills the entry too), a note, a

@@ -5,7 +5,9 @@
 # name is defined through VAVERE (every check refusing first what it should), another
 # added and deleted; then Mail merge (WordStar and Word), Report and Labels to disk files
 # with that sort name, and the files read afterwards: the records the criterion selects,
-# in the order of the sort fields. Skipped where there is no Harbour.
+# in the order of the sort fields (the first ignoring case), the mail-merge files as the
+# word processors read them. NOSORT offers the system's own form, and a report on the
+# console starts on a cleared screen. Skipped where there is no Harbour.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/harbour_lib.sh"
 
@@ -27,15 +29,18 @@ hb_link "$HB_WORK/members" trm members.c members_prc.c vavere.c
 # The members, in the order they are appended: number, joined, active, last and first
 # name, street, city, state, zip, phone, class, paid. Their dues follow from the class.
 MEMBERS_TABLE='00001|19870315|T|SMITH|JOHN|12 ELM ST|Riverside|CA|92501-1234|(951)555-1234|S|20
-00002|19880102|F|ADAMS|MARY|4 OAK AVE|Corona|CA|92879-1111|(951)555-0000|A|30
+00002|19880102|F|ADAMS|MARY|4 OAK AVE|corona|CA|92879-1111|(951)555-0000|A|30
 00003|19860620|T|BAKER|TOM|9 PINE RD|Riverside|CA|92503-0001|(951)555-2222|J|10
 00004|19851111|T|YOUNG|ANN|1 MAIN ST|Corona|NV|89101-0002|(702)555-3333|S|40
 00005|19890704|F|CLARK|BOB|77 BAY DR|Riverside|CA|92504-0003|(951)555-4444|A|15
 00006|19840229|T|MILLER|SUE|5 LAKE LN|Lakeside|CA|92040-0004|(619)555-5555|J|25
 00007|19870909|T|DAVIS|JIM|3 HILL CT|Lakeside|CA|92040-0005|(619)555-6666|A|50'
-# The sort name typed below selects CLASS <> "J" and sorts on CITY ascending, then LNAME
-# descending: neither the order appended nor the index's (last and first name).
+# The sort name typed below selects CLASS <> "J" and sorts on CITY ignoring case (C), then
+# LNAME descending: neither the order appended nor the index's (last and first name); with
+# case, the "corona" of 00002 would come last.
 EXPECTED_ORDER="00004 00002 00007 00001 00005"
+# The index order, which NOSORT keeps.
+INDEX_ORDER="00002 00003 00005 00007 00006 00001 00004"
 
 "$HB_PYTHON" - "$MEMBERS_TABLE" >"$HB_WORK/append.prg" <<'EOF'
 import sys
@@ -57,6 +62,8 @@ hb_run_cgi "$APP_DIR" "$HB_WORK/append" || e2e_fail "the members were not append
 e2e_start
 e2e_type "cd $APP_DIR && $HB_WORK/members; echo \"exit \$?\""
 e2e_wait_for 'membership list main menu' 10
+row_reads 7 "            R - Run Reports from your membership list" || e2e_fail "the menu's R: $(row 7)"
+row_reads 8 "            L - Print Labels from your membership list" || e2e_fail "the menu's L: $(row 8)"
 
 LIST_KEYS="A - Add   C - Change   D - Delete   Q - Return to the menu"
 QUESTION="S - Save   C - Count the records selected   E - Edit   Q - Leave unsaved"
@@ -123,9 +130,9 @@ enter_field "" 14 11 C-y Enter
 enter_field "" 19 11 Enter
 enter_field CITY 30 11 Enter
 enter_field X 35 11
-refused "The order of CITY is A (ascending) or D (descending)"
+refused "The order of CITY is A (ascending), D (descending) or C (ignoring case)"
 pass_over 7
-enter_field A 35 11
+enter_field C 35 11
 enter_field "" 46 11 Enter
 enter_field "" 51 11 Enter
 enter_field LNAME 62 11 Enter
@@ -136,7 +143,7 @@ wait_until 5 "the question after the entries" row_reads 24 "$QUESTION"
 e2e_keys C
 wait_until 5 "the count" row_reads 24 "Records the criterion selects: 5 (press any key)"
 row_reads 8 '  CLASS <> "J"' || e2e_fail "the criterion after the count: $(row 8)"
-row_matches 11 '^ 1           /A  2 CITY      /A  3           /A  4 LNAME     /D' ||
+row_matches 11 '^ 1           /A  2 CITY      /C  3           /A  4 LNAME     /D' ||
     e2e_fail "the sort fields after the count: $(row 11)"
 e2e_keys k
 wait_until 5 "the question after the count" row_reads 24 "$QUESTION"
@@ -161,7 +168,7 @@ enter_field NOTHERE 23 3 Enter
 wait_until 5 "a name not there" row_reads 24 "Sort name NOTHERE not found (left blank: back to the list)"
 e2e_text BYCITY
 e2e_keys C-y Enter
-wait_until 5 "the saved sort fields" row_matches 11 '^ 1 CITY      /A  2 LNAME     /D  3           /A'
+wait_until 5 "the saved sort fields" row_matches 11 '^ 1 CITY      /C  2 LNAME     /D  3           /A'
 at_name
 row_reads 4 "  Sorted Work File...: SORTWORK  the database the selected records go into" ||
     e2e_fail "the saved work file: $(row 4)"
@@ -224,15 +231,42 @@ for module in "R REPORT.TXT" "L LABELS.TXT"; do
     e2e_wait_for 'membership list main menu' 10
 done
 
+# NOSORT: the form entry offers the system's form. The report on the console starts at
+# the top of a cleared screen, nothing of the wait line beside it; a key ends it.
+output_screen R
+for field in "22 6" "22 7" "42 7" "15 9"; do enter_field "" $field Enter; done
+enter_field NOSORT 13 16 Enter
+wait_until 5 "the system's form under NOSORT" row_reads 16 "             MEMBERS"
+enter_field "" 2 19 Enter
+e2e_keys Enter
+wait_until 5 "the report on the screen" row_matches 1 '^ +Page No\. +1$'
+row_reads 0 "" || e2e_fail "the screen above the report: $(row 0)"
+for ((r = 0; r < 25; r++)); do
+    row_matches $r 'PLEASE WAIT|Output Definition' && e2e_fail "row $r beside the report: $(row $r)"
+done
+e2e_keys k
+e2e_wait_for 'membership list main menu' 10
+# Labels to a disk file with NOSORT and the form offered: every member, in index order.
+output_screen L
+enter_field "" 22 6 Enter
+enter_field N 22 7
+enter_field Y 42 7
+enter_field ALL.TXT 15 9 Enter
+enter_field NOSORT 13 16 Enter
+wait_until 5 "the system's form under NOSORT" row_reads 16 "             MEMBERS"
+enter_field "" 2 19 Enter
+e2e_keys Enter
+e2e_wait_for 'membership list main menu' 10
+
 e2e_keys Q
 e2e_wait_for '^exit 0( |$)' 5
 
 [[ -e $APP_DIR/VVSTRU.DBF ]] && e2e_fail "the structure work file VVSTRU.DBF was left behind"
-"$HB_PYTHON" - "$APP_DIR" "$MEMBERS_TABLE" "$EXPECTED_ORDER" <<'EOF' || e2e_fail "the files do not hold what was typed"
+"$HB_PYTHON" - "$APP_DIR" "$MEMBERS_TABLE" "$EXPECTED_ORDER" "$INDEX_ORDER" <<'EOF' || e2e_fail "the files do not hold what was typed"
 import csv, pathlib, sys
 import dbfread
 
-folder, table, order = pathlib.Path(sys.argv[1]), sys.argv[2], sys.argv[3].split()
+folder, table, order, index_order = pathlib.Path(sys.argv[1]), sys.argv[2], sys.argv[3].split(), sys.argv[4].split()
 failures = []
 
 def check(what, have, want):
@@ -245,7 +279,7 @@ check("VAVERE.DBF fields", [(f.name, f.type, f.length) for f in selection.fields
       + [(f"SORTF{k}", "C", 10) for k in range(1, 11)] + [(f"SORTO{k}", "C", 1) for k in range(1, 11)])
 want = {"SORTNAME": "BYCITY", "SORTCRI": 'CLASS <> "J"', "SORTNDX": "SORTWORK", "SORTFRM": "MEMBERS"}
 want.update({f"SORTF{k}": "" for k in range(1, 11)} | {f"SORTO{k}": "A" for k in range(1, 11)})
-want.update({"SORTF1": "CITY", "SORTF2": "LNAME", "SORTO2": "D"})
+want.update({"SORTF1": "CITY", "SORTO1": "C", "SORTF2": "LNAME", "SORTO2": "D"})
 check("VAVERE.DBF records", [dict(r) for r in selection.records], [want])
 check("VAVERE.DBF deleted records", len(selection.deleted), 0)
 if not (folder / "VAVERE.NTX").is_file():
@@ -263,12 +297,27 @@ selected = [members[no] for no in order]
 def text_lines(name):
     return (folder / name).read_bytes().decode("cp437").replace("\r", "").replace("\x1a", "").split("\n")
 
-names = "MEMNO,JOINED,ACTIVE,LNAME,FNAME,STREET,CITY,STATE,ZIP,PHONE,CLASS,NOTES,DUES,PAID,BALANCE"
-check("MMWORK.DOC", text_lines("MMWORK.DOC"), ["", ".OP", ".DF MMWORK.DAT", ".RV " + names, ""])
-check("MMWORK.DAT", list(csv.reader(line for line in text_lines("MMWORK.DAT") if line)), selected)
-word = [line for line in text_lines("MMWORD.DOC") if line]
+# A mail-merge file as a word processor reads it: lines (Harbour ends them with LF where
+# dBASE writes CR LF), each ended, the file closed by ^Z; no empty line anywhere.
+def merge_lines(name):
+    text = (folder / name).read_bytes().decode("cp437").removesuffix("\x1a").replace("\r\n", "\n")
+    if not text.endswith("\n"):
+        failures.append(f"{name}: the last line has no line end: {text[-40:]!r}")
+    lines = text.removesuffix("\n").split("\n")
+    if "" in lines:
+        failures.append(f"{name}: an empty line at {lines.index('')}: {text[:200]!r}")
+    return lines
+
+def values(lines):
+    """Each record's values; a comma after the last would give an empty value more."""
+    return list(csv.reader(lines))
+
+names = "MEMNO,JOINED,ACTIVE,LNAME,FNAME,STREET,CITY,STATE,ZIP,PHONE,CLASS,DUES,PAID,BALANCE"
+check("MMWORK.DOC", merge_lines("MMWORK.DOC"), [".OP", ".DF MMWORK.DAT", ".RV " + names])
+check("MMWORK.DAT", values(merge_lines("MMWORK.DAT")), selected)
+word = merge_lines("MMWORD.DOC")
 check("MMWORD.DOC header", word[:1], [names])
-check("MMWORD.DOC records", list(csv.reader(word[1:])), selected)
+check("MMWORD.DOC records", values(word[1:]), selected)
 
 # The report's detail lines begin with the member number; each label's first line is it.
 report = [line.split()[0] for line in text_lines("REPORT.TXT") if line.strip()[:3] == "000"]
@@ -279,7 +328,8 @@ for no in order:
     at = labels.index(no)
     check(f"label of {no}", labels[at + 1:at + 4], [members[no][3], members[no][4], members[no][5]])
 check("the sorted work file", [r["MEMNO"] for r in dbfread.DBF(folder / "SORTWORK.DBF")], order)
+check("ALL.TXT (NOSORT) member order", [line for line in text_lines("ALL.TXT") if line[:3] == "000"], index_order)
 if failures:
     sys.exit("\n".join(failures))
 EOF
-echo "PASS: a sort name defined in VAVERE selects and sorts the mail merge, report and label output"
+echo "PASS: a sort name defined in VAVERE selects and sorts the mail merge, report and label output; NOSORT prints the system's form"

@@ -10,7 +10,7 @@ namespace qf {
 const std::array<ModulePosition, 18> modulePositions{{
     {"PRG", 1}, {"ADD", 1}, {"CAL", 2}, {"DIS", 3}, {"FMT", 4}, {"FND", 5},
     {"HLP", 6}, {"INT", 7}, {"LAB", 8}, {"MM", 9},  {"PUB", 10}, {"REP", 11},
-    {"REP", 12}, {"SRT", 13}, {"STO", 14}, {"UPD", 15}, {"VAL", 16}, {"REL", 17},
+    {"RPT", 12}, {"SRT", 13}, {"STO", 14}, {"UPD", 15}, {"VAL", 16}, {"REL", 17},
 }};
 
 void SetLimits(Limits& limits) {

@@ -123,7 +123,7 @@ struct Limits {
 void SetLimits(Limits& limits);
 
 // The system form's 18 module labels in their order on the form, and the module flag
-// each is bound to (PRG and ADD share flag 1; REP appears twice).
+// each is bound to (PRG and ADD share flag 1; REP is flag 11, RPT the report module's 12).
 struct ModulePosition {
     const char* label;
     int flag;

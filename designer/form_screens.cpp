@@ -76,7 +76,7 @@ const char* const kSystemFormText = R"(
 ║                                   Modules                                    ║
 ╠══════════════════════════════════════════════════════════════════════════════╣
 ║  PRG     ADD     CAL     DIS     FMT     FND     HLP     INT     LAB         ║
-║          MM      PUB     REP     REP     SRT     STO     UPD     VAL         ║
+║          MM      PUB     REP     RPT     SRT     STO     UPD     VAL         ║
 ║          REL                                                                 ║
 ║                                                                              ║
 ╚══════════════════════════════════════════════════════════════════════════════╝

@@ -159,7 +159,9 @@ void Designer::CommandDos() {
     const KeepCursor keep(*this);
     screen.CaptureScreen(savedScreen);
     screen.ClearScreen();
-    const std::string hint = "To return to qFORM type EXIT";
+    // Every shell $SHELL may name (sh, bash, zsh, ksh, csh, fish) ends on "exit", in
+    // lower case: bash refuses "EXIT".
+    const std::string hint = "To return to qFORM type exit";
     screen.ConsoleLine(hint);
     // The shell gets the terminal's own screen, so the hint is written there as well.
     if (screen.console().runChild({UserShell()}, hint) < 0) {

@@ -9,8 +9,8 @@ namespace {
 
 constexpr char kWorkAreas[] = "ABCDEFGH";
 
-// Module positions whose flags a "Y" for PRG switches on: CAL, DIS, FMT, PUB, the first
-// REP, STO, UPD and REL, the modules every generated program needs.
+// Module positions whose flags a "Y" for PRG switches on: CAL, DIS, FMT, PUB, REP,
+// STO, UPD and REL, the modules every generated program needs.
 constexpr int kModulesWithProgram[] = {3, 4, 5, 11, 12, 15, 16, 18};
 
 }  // namespace

@@ -13,12 +13,20 @@ namespace qf {
 namespace {
 
 constexpr int kPathWidth = 32;
+constexpr int kMessageRow = 25;
+constexpr const char* kPathTooLong = "Path too long: 31 characters at most, so that its final \\ fits";
 
 // A path as F1 saves it: without its outer blanks, and ending with "\" unless empty.
 std::string SavedPath(const std::string& edited) {
     std::string path = Trim(edited);
     if (!path.empty() && path.back() != '\\') path += '\\';
     return path;
+}
+
+// 32 characters without the final "\": QF.PRM would keep them without it, and the
+// programs would then be looked for under a name run on from the path's last directory.
+bool HasNoRoomForSeparator(const std::string& edited) {
+    return SavedPath(edited).size() > static_cast<std::size_t>(kPathWidth);
 }
 
 }  // namespace
@@ -70,9 +78,25 @@ void Launcher::EditParams() {
                                                         PadRight(params_.outputPath, kPathWidth),
                                                         PadRight(params_.programPath, kPathWidth)};
     screen_.ShowScreen(ParamScreen());
+    // A path with no room for its "\" is refused where the cursor leaves it, and F1 from
+    // any path takes the cursor to the first such path (one read from QF.PRM included),
+    // with the message on row 25 until the path is shortened (F10 leaves as ever).
     const FrontChoice choice = RunFrontDialogue(screen_, kParamEntries, paths, [&](int index, Key& key) {
-        const auto i = static_cast<std::size_t>(index);
-        EditFrontEntry(screen_, kParamEntries[i], paths[i], key);
+        auto i = static_cast<std::size_t>(index);
+        for (;;) {
+            EditFrontEntry(screen_, kParamEntries[i], paths[i], key);
+            if (key.is(kF10)) break;
+            if (!HasNoRoomForSeparator(paths[i]) && key.is(kF1))
+                for (std::size_t other = 0; other < paths.size(); ++other)
+                    if (HasNoRoomForSeparator(paths[other])) {
+                        i = other;
+                        break;
+                    }
+            if (!HasNoRoomForSeparator(paths[i])) break;
+            screen_.Beep();
+            screen_.WriteAt(kMessageRow, 1, PadRight(kPathTooLong, 80), kNormalAttr);
+        }
+        screen_.WriteAt(kMessageRow, 1, std::string(80, ' '), kBlankAttr);
     });
     if (choice == FrontChoice::Quit) {
         // Not saved, but held as edited for the programs the menu starts.

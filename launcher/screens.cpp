@@ -60,7 +60,7 @@ const ScreenArt kBoxArt{
 ║                          Change System Parameters                            ║
 ╟──────────────────────────────────────────────────────────────────────────────╢
 ║         Path for Screens:                                                    ║
-║   Path for ouptput files:                                                    ║
+║    Path for output files:                                                    ║
 ║ Path for qForm EXE Files:                                                    ║
 ╟──────────────────────────────────────────────────────────────────────────────╢
 ║           Press F1 to save changes, F10 to exit without saving.              ║

@@ -51,10 +51,10 @@ e2e_tmux capture-pane -p -e -t "$E2E_TARGET" | sed -n 25p | grep -q $'\e\[5m[^ ]
 e2e_keys Left
 e2e_wait_for_row 25 "$(status_line 4 1)"
 
-# F10 O starts a shell on the terminal's own screen below the way back; EXIT returns
-# to the canvas as it was.
+# F10 O starts a shell on the terminal's own screen below the way back, named as the
+# shell takes it; exit returns to the canvas as it was.
 e2e_keys F10 o
-e2e_wait_for '^To return to qFORM type EXIT$' 5
+e2e_wait_for '^To return to qFORM type exit$' 5
 e2e_type 'echo IN$((6*7))SHELL'
 e2e_wait_for '^IN42SHELL$' 5
 e2e_type 'exit'

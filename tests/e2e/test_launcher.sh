@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # qfmenu in a real terminal, run from a directory of its own without QF.PRM: its menu;
 # F1 and F2 start qform and qfcomp from beside it (the launcher's own directory) and the
-# menu comes back when they end; F5 saves a new screen path in QF.PRM; F10 gives the
-# terminal back as it was.
+# menu comes back when they end; F5 saves a new screen path in QF.PRM, and refuses a
+# program path of 32 characters, which leaves no room for its final \ (QF.PRM stays as
+# it was until it is shortened); F10 gives the terminal back as it was.
 source "$(dirname "$0")/lib.sh"
 
 WORK="$E2E_DIR/work"
@@ -45,7 +46,7 @@ e2e_wait_for '^║ +qForm Menu +║$' 5
 e2e_keys F5
 e2e_wait_for '^║ +Change System Parameters +║$' 5
 e2e_assert_screen '^║ {9}Path for Screens: \\ +║$'
-e2e_assert_screen '^║ {3}Path for ouptput files: \\ +║$'
+e2e_assert_screen '^║ {4}Path for output files: \\ +║$'
 e2e_assert_screen '^║ Path for qForm EXE Files: \\ +║$'
 e2e_assert_screen '^║ {11}Press F1 to save changes, F10 to exit without saving\. +║$'
 e2e_text 'screens'
@@ -60,6 +61,25 @@ prm=$(od -An -v -tx1 "$WORK/QF.PRM" | tr -d ' \n')
 [ "${prm:18:18}" = "08$(printf 'SCREENS\\' | od -An -tx1 | tr -d ' \n')" ] || e2e_fail "the screen path is not SCREENS\\: $prm"
 [ "${prm:84:4}" = 015c ] || e2e_fail "the output path is not \\: $prm"
 [ "${prm:150:4}" = 015c ] || e2e_fail "the program path is not \\: $prm"
+
+# A program path of 32 characters: F1 refuses it, the cursor back at its start.
+cp "$WORK/QF.PRM" "$E2E_DIR/QF.PRM.before"
+e2e_keys F5
+e2e_wait_for '^║ +Change System Parameters +║$' 5
+e2e_keys Up
+e2e_text 'x/tmp/abcdefghijklmnopqrstuv/bin'
+e2e_keys F1
+e2e_wait_for_row 25 'Path too long: 31 characters at most, so that its final \ fits' 5
+[[ $(e2e_tmux display -p -t "$E2E_TARGET" '#{cursor_x},#{cursor_y}') == 28,12 ]] ||
+    e2e_fail "the cursor is not back at the program path's start"
+cmp -s "$WORK/QF.PRM" "$E2E_DIR/QF.PRM.before" || e2e_fail "the refused path changed QF.PRM"
+# Its first character deleted, it is saved with the \ added; the message is gone.
+e2e_keys DC F1
+e2e_wait_for '^║ +qForm Menu +║$' 5
+e2e_screen | grep -q 'Path too long' && e2e_fail "the message stayed on the menu"
+prm=$(od -An -v -tx1 "$WORK/QF.PRM" | tr -d ' \n')
+[ "${prm:150:66}" = "20$(printf '/TMP/ABCDEFGHIJKLMNOPQRSTUV/BIN\\' | od -An -tx1 | tr -d ' \n')" ] ||
+    e2e_fail "the shortened program path was not saved with its \\: $prm"
 
 # F10: the screen is cleared, the terminal restored and the shell back.
 e2e_keys F10

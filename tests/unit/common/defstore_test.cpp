@@ -299,7 +299,7 @@ TEST(ReadFailures, FieldsAndTheProgramsParametersStopTheDesignersParametersAndSy
 TEST(ModulePositions, EighteenLabelsBoundToSeventeenFlags) {
     const std::pair<const char*, int> expected[18] = {
         {"PRG", 1}, {"ADD", 1}, {"CAL", 2},  {"DIS", 3},  {"FMT", 4},  {"FND", 5},  {"HLP", 6},  {"INT", 7},  {"LAB", 8},
-        {"MM", 9},  {"PUB", 10}, {"REP", 11}, {"REP", 12}, {"SRT", 13}, {"STO", 14}, {"UPD", 15}, {"VAL", 16}, {"REL", 17},
+        {"MM", 9},  {"PUB", 10}, {"REP", 11}, {"RPT", 12}, {"SRT", 13}, {"STO", 14}, {"UPD", 15}, {"VAL", 16}, {"REL", 17},
     };
     for (std::size_t i = 0; i < 18; ++i) {
         EXPECT_STREQ(modulePositions[i].label, expected[i].first) << "position " << i + 1;

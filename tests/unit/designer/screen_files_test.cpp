@@ -463,13 +463,13 @@ TEST(ScreenFiles, DosRunsTheUsersShell) {
     rig.d.screen.WriteAt(5, 1, "canvas", kNormalAttr);
     rig.console.childHandler = [&](const std::vector<std::string>& argv) {
         EXPECT_EQ(argv, std::vector<std::string>{UserShell()});
-        EXPECT_EQ(rig.Text(1, 1, 28), "To return to qFORM type EXIT");
+        EXPECT_EQ(rig.Text(1, 1, 29), "To return to qFORM type exit ");
         return 0;
     };
     rig.Run([&] { rig.d.CommandDos(); }, "");
     EXPECT_EQ(rig.console.children.size(), 1u);
     // The shell runs on the terminal's own screen: the hint must reach it too.
-    EXPECT_EQ(rig.console.outsideText, "To return to qFORM type EXIT\n");
+    EXPECT_EQ(rig.console.outsideText, "To return to qFORM type exit\n");
     EXPECT_EQ(rig.Text(5, 1, 6), "canvas");
 
     DesignerRig broken;

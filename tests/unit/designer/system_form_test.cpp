@@ -49,7 +49,7 @@ TEST(SystemForm, ProgramFlagSetsOrClearsTheOthers) {
         return "{Up}Y";
     });
     rig.Then([&] {
-        // PRG Y: CAL DIS FMT PUB, the first REP, STO UPD REL; ADD shares PRG's flag.
+        // PRG Y: CAL DIS FMT PUB REP STO UPD REL; ADD shares PRG's flag.
         EXPECT_EQ(FlagsShown(rig), "YYYYYNNNNNYYNNYYNY");
         return "N";  // the ADD position
     });

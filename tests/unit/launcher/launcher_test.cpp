@@ -84,7 +84,7 @@ TEST(LauncherParams, EveryCellOfTheParameterScreen) {
     for (const testing::PlacedText& t : std::initializer_list<testing::PlacedText>{
              {9, 28, "Change System Parameters", 0x0A},
              {11, 11, "Path for Screens:", 0x0F},
-             {12, 5, "Path for ouptput files:", 0x0F},
+             {12, 6, "Path for output files:", 0x0F},
              {13, 3, "Path for qForm EXE Files:", 0x0F},
              {15, 13, "Press F1 to save changes, F10 to exit without saving.", 0x0A},
              // The paths, in white, 32 cells from column 29.
@@ -272,8 +272,8 @@ TEST(LauncherParams, F1SavesThePathsTrimmedEndingWithBackslash) {
         {"{Del}{Down}{Del}{Down}{Del}", "", "", ""},
         {"  ab{Down} d  e", "AB\\", "D  E\\", "\\"},
         {"a\\", "A\\", "\\", "\\"},
-        // Filling all 32 cells moves on, and leaves no room for the "\".
-        {"abcdefghijklmnopqrstuvwxyz123456q", "ABCDEFGHIJKLMNOPQRSTUVWXYZ123456", "Q\\", "\\"},
+        // 31 characters fill the entry with the "\" added.
+        {"abcdefghijklmnopqrstuvwxyz12345{Down}q", "ABCDEFGHIJKLMNOPQRSTUVWXYZ12345\\", "Q\\", "\\"},
     };
     for (const EditCase& c : withoutFile) ExpectSaved(c, false);
     const EditCase withFile[] = {
@@ -288,6 +288,58 @@ TEST(LauncherParams, TheLastPositionFilledKeepsItsBackslash) {
     ScratchDir dir;
     LauncherRun run("{F5}abcdefghijklmnopqrstuvwxyz12345\\{F1}");
     EXPECT_EQ(ParamsOnDisk().screenPath, "ABCDEFGHIJKLMNOPQRSTUVWXYZ12345\\");
+}
+
+// A path of 32 characters without a final "\" has no room for it: the path is refused
+// with a beep and a message on row 25, the cursor back at its start and QF.PRM as it
+// was, until it is shortened.
+TEST(LauncherParams, APathWithNoRoomForItsBackslashIsRefused) {
+    const std::string full = "ABCDEFGHIJKLMNOPQRSTUVWXYZ123456";
+    const std::string message = PadRight("Path too long: 31 characters at most, so that its final \\ fits", 80);
+    const struct Case {
+        const char* what;
+        std::string programPath;  // in QF.PRM
+        std::string keys;         // after F5
+        int row;                  // where the cursor is held
+    } cases[] = {
+        {"typed, filling the entry", "C\\", "abcdefghijklmnopqrstuvwxyz123456", 11},
+        {"typed, then F1", "C\\", "{Down}abcdefghijklmnopqrstuvwxyz123456{F1}", 12},
+        {"read from QF.PRM, left with Up", full, "{Up}{Up}", 13},
+        {"read from QF.PRM, F1 on it", full, "{Up}{F1}", 13},
+        {"read from QF.PRM, F1 on another path", full, "{Down}{F1}", 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        WriteParamFile("ORDERS", "A\\", "B\\", c.programPath);
+        const std::string before = ScratchDir::Read("QF.PRM");
+        LauncherRun refused("{F5}" + c.keys);
+        EXPECT_EQ(refused.code, -1);
+        EXPECT_EQ(ScratchDir::Read("QF.PRM"), before);
+        EXPECT_EQ(RowText(refused.console.video(), 25), message);
+        EXPECT_EQ(refused.console.video().cursorRow, c.row);
+        EXPECT_EQ(refused.console.video().cursorColumn, 29);
+        EXPECT_FALSE(refused.console.bells.empty());
+
+        // Shortened by one character, it is saved with its "\"; the message is gone.
+        LauncherRun saved("{F5}" + c.keys + "{Del}{F1}");
+        EXPECT_TRUE(ShowsMenu(saved.console.video()));
+        EXPECT_EQ(RowText(saved.console.video(), 25), std::string(80, ' '));
+        const ParamRecord paths = ParamsOnDisk();
+        const std::string shortened = full.substr(1) + "\\";
+        EXPECT_EQ(paths.screenPath.str(), c.row == 11 ? shortened : "A\\");
+        EXPECT_EQ(paths.outputPath.str(), c.row == 12 ? shortened : "B\\");
+        EXPECT_EQ(paths.programPath.str(), c.row == 13 ? shortened : c.programPath);
+    }
+
+    // F10 leaves without a word and writes nothing.
+    ScratchDir dir;
+    WriteParamFile("ORDERS", "A\\", "B\\", full);
+    const std::string before = ScratchDir::Read("QF.PRM");
+    LauncherRun run("{F5}{F10}");
+    EXPECT_TRUE(ShowsMenu(run.console.video()));
+    EXPECT_EQ(ScratchDir::Read("QF.PRM"), before);
+    EXPECT_TRUE(run.console.bells.empty());
 }
 
 TEST(LauncherParams, PathsAreEditedAtTheirRows) {

@@ -1,6 +1,6 @@
 # The designer's F10 O on a real terminal: the shell starts on a cleared screen headed by
-# "To return to qFORM type EXIT", with nothing the terminal showed before the designer
-# above it, and EXIT brings the canvas back.
+# "To return to qFORM type exit", with nothing the terminal showed before the designer
+# above it, and exit brings the canvas back.
 source "$(dirname "$0")/lib.sh"
 
 e2e_start tmux-256color SHELL=/bin/sh
@@ -15,10 +15,10 @@ e2e_text 'CANVAS'
 e2e_keys F10
 e2e_wait_for 'Clear Dir dOs Load Parms Save Quit' 5
 e2e_keys o
-e2e_wait_for '^To return to qFORM type EXIT$' 5
+e2e_wait_for '^To return to qFORM type exit$' 5
 e2e_wait_for '^\$ *$' 5
 e2e_wait_gone 'EARLIER-OUTPUT' 2
-[[ $(e2e_row 1) == 'To return to qFORM type EXIT' ]] || e2e_fail "the notice is not the first line"
+[[ $(e2e_row 1) == 'To return to qFORM type exit' ]] || e2e_fail "the notice is not the first line"
 others=$(e2e_screen | sed '1d' | grep -Ev '^(\$ *)?$')
 [[ -z $others ]] || e2e_fail "the shell's screen shows more than the notice and the prompt: $others"
 

@@ -100,12 +100,14 @@ TEST(OutputOptions, SortOrderCIgnoresCase) {
     EXPECT_EQ(ScratchDir::Read("MMWORK.DAT"), MergeLine(kMembers[1]) + MergeLine(kMembers[0]) + MergeLine(kMembers[2]) + "\x1a");
 }
 
-// An order other than A, D and C is refused with the orders it takes.
+// The form names the three orders; another is refused with them.
 TEST(OutputOptions, SortOrderOtherThanACDIsRefused) {
     ScratchDir dir;
     CompileExample("DB3");
     KeysThenStop console("SABYFIRST{Enter}{Enter}{Enter}{Enter}FNAME{Enter}X{PgDn}S");
     EXPECT_EQ(RunApplication(console, "MEMBERS"), -1);
+    EXPECT_EQ(RowText(console.video(), 11),
+              PadRight("  Sort Fields, each with A (ascending), D (descending) or C (ignoring case):", 80));
     EXPECT_EQ(RowText(console.video(), 25),
               PadRight("The order of FNAME is A (ascending), D (descending) or C (ignoring case)", 80));
 }

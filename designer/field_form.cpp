@@ -1,6 +1,7 @@
 #include "designer/field_form.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "common/edit_rule.h"
 #include "common/field_checks.h"
@@ -17,6 +18,18 @@ constexpr std::uint8_t kUpArrowChar = 0x18;
 // Names compare as the 8 characters a form shows, blanks included.
 bool SameName(const std::string& a, const std::string& b) { return PadRight(a, 8) == PadRight(b, 8); }
 std::string FirstDatabaseName(const SystemDef& system) { return PadRight(system.files[0].databaseName, 8); }
+
+// A picture of the default's making: "#" a position, with or without a point among them.
+// It is redone to fit the field; any other picture is the user's own and kept.
+bool IsDefaultShaped(const std::string& picture) {
+    const std::string text = Trim(picture);
+    const std::size_t point = text.find('.');
+    const auto allPositions = [](std::string_view part) {
+        return !part.empty() && part.find_first_not_of('#') == std::string_view::npos;
+    };
+    if (point == std::string::npos) return allPositions(text);
+    return allPositions(std::string_view(text).substr(0, point)) && allPositions(std::string_view(text).substr(point + 1));
+}
 
 }  // namespace
 
@@ -257,8 +270,11 @@ void FieldForm::EditOrigin() {
     ShowFileNameAndRules();
 }
 
+// Passing over a numeric type keeps the user's own picture; a field becoming numeric
+// takes the default.
 void FieldForm::EditType() {
     FieldDef& f = field();
+    const bool wasNumeric = f.fieldType == "N";
     d_.ShowMessage("(C)har, (N)umeric, (L)ogical, (D)ate", kNormalAttr);
     for (;;) {
         EditMember(d_, f.fieldType, 9, 37, 1, "U");
@@ -270,8 +286,10 @@ void FieldForm::EditType() {
                     d_.ShowMessage("Numeric cannot be longer than 16", kNormalAttr);
                     break;
                 }
-                f.picture = DefaultNumericPicture(f.length, f.decimals);
-                ShowPicture();
+                if (!wasNumeric || IsBlank(f.picture) || IsDefaultShaped(f.picture)) {
+                    f.picture = DefaultNumericPicture(f.length, f.decimals);
+                    ShowPicture();
+                }
                 return;
             case 'L':
                 if (LogicalLengthFault(f.length).empty()) return;

@@ -417,6 +417,51 @@ TEST(FieldForm, DefaultNumericPictureFollowsTheDecimals) {
     }
 }
 
+// Going through the form again over a numeric type keeps a picture of the user's own;
+// the default is set where the field becomes numeric, where the picture is blank, and
+// where a picture of the default's making no longer fits the length or the decimals.
+TEST(FieldForm, TypeKeepsANumericPictureOfTheUsersOwn) {
+    const std::string toType = "{Down}{Down}{Down}{Down}";
+    struct Case {
+        const char* what;
+        const char* type;
+        int length;
+        int decimals;
+        const char* picture;
+        std::string keys;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Type N on a 5-cell field", "C", 5, 0, "", toType + "N{Enter}", "#####"},
+        {"character field turned numeric", "C", 8, 2, "XXXXXXXX", toType + "N{Enter}", "#####.##"},
+        {"character picture of its own turned numeric", "C", 8, 0, "@! AAAAAAAA", toType + "N{Down}", "########"},
+        {"own picture passed with Enter", "N", 8, 2, "99999.99", toType + "{Enter}", "99999.99"},
+        {"own picture with functions passed with Down", "N", 11, 2, "@Z 9,999.99", toType + "{Down}",
+         "@Z 9,999.99"},
+        {"own picture passed with Up", "N", 8, 2, "999.99", toType + "{Up}", "999.99"},
+        {"N typed again over N", "N", 8, 2, "999.99", toType + "N", "999.99"},
+        {"own picture without a point", "N", 8, 2, "99999999", toType + "{Enter}", "99999999"},
+        {"blank picture", "N", 5, 0, "", toType + "{Enter}", "#####"},
+        {"the default as it is", "N", 8, 2, "#####.##", toType + "{Enter}", "#####.##"},
+        {"one # a cell with decimals now", "N", 8, 2, "########", toType + "{Enter}", "#####.##"},
+        {"default of an older length", "N", 8, 0, "#####", toType + "{Enter}", "########"},
+        {"default of other decimals", "N", 8, 1, "#####.##", toType + "{Enter}", "######.#"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DesignerRig rig;
+        rig.AddField(3, 1, c.length);
+        FieldDef& f = rig.d.fieldTable.slot(1);
+        f.fieldType = c.type;
+        f.decimals = static_cast<std::int16_t>(c.decimals);
+        f.picture = PadRight(c.picture, 76);
+        rig.FieldForm(1, c.keys);
+        EXPECT_EQ(f.fieldType, "N");
+        EXPECT_EQ(Trim(f.picture), c.expected);
+        EXPECT_EQ(rig.Text(17, 3, 2 + c.length), PadRight(c.expected, c.length));
+    }
+}
+
 // A field whose picture shows none of its decimals says so as soon as the form shows it.
 TEST(FieldForm, PictureWithoutItsDecimalsIsWarnedOfWhenShown) {
     DesignerRig rig;

@@ -119,7 +119,8 @@ std::string FormatText(const std::string& text, const Picture& picture) {
 }  // namespace
 
 GetValue SayValue(const Value& value, const std::string& picture) {
-    return picture.empty() && value.type != 'L' ? GetValue::Character(DisplayText(value)) : ToGetValue(value);
+    const bool shownAsItsGet = value.type == 'L' || value.type == 'M';
+    return picture.empty() && !shownAsItsGet ? GetValue::Character(DisplayText(value)) : ToGetValue(value);
 }
 
 std::string SayText(const Value& value, const std::string& picture) {

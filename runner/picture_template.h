@@ -29,8 +29,9 @@ Picture ParsePicture(const std::string& text);
 // Numbers that do not fit show as asterisks; dates as DTOC gives them; logicals T or F (Y or N
 // through the template Y); a memo as "memo", or "MEMO" when it holds text.
 std::string FormatValue(const GetValue& value, const Picture& picture);
-// What @ SAY shows of a value: without a picture as ? shows it, but a logical as its GET
-// does (T or F), since the generated screens SAY a logical where its GET then stands.
+// What @ SAY shows of a value: without a picture as ? shows it, but a logical (T or F) and
+// a memo ("memo" or "MEMO") as their GETs do, since the generated screens SAY a field in
+// the cells its GET takes; a memo's text would run on over the rows below.
 GetValue SayValue(const Value& value, const std::string& picture);
 std::string SayText(const Value& value, const std::string& picture);
 

@@ -102,8 +102,9 @@ xc_text() {
 xc_memo_get() { e2e_tmux send-keys -t qf Enter; }
 
 # The qf screen with what Harbour shows differently put as Harbour shows it:
-# - a memo's GET: dBASE III shows "memo" ("MEMO" once it holds text) where Harbour's GET
-#   of a memo field shows its text, none for an empty memo (the test writes no memo).
+# - a memo field's GET and @ SAY (the find and display screens SAY it in its four cells):
+#   dBASE III shows "memo" ("MEMO" once it holds text) where Harbour shows its text,
+#   none for an empty memo (the tests write no memo).
 xc_known_differences() {
     sed -E 's/(^|[^A-Za-z])(memo|MEMO)([^A-Za-z]|$)/\1    \3/g; s/ +$//'
 }

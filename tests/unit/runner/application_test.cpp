@@ -229,6 +229,53 @@ TEST(Application, TheMemoEditorWritesTheMemoFile) {
     }
 }
 
+// @ SAY shows a memo field as its GET does, in its four cells, with or without a
+// picture, so that a form that SAYs it keeps its rows below; ? and an expression on
+// the memo give its text.
+TEST(Application, SayShowsAMemoInItsFourCells) {
+    const std::string program = "USE T\r\n@ 2,10 SAY NOTES\r\n@ 5,10 SAY NOTES PICTURE \"XXXX\"\r\n"
+                                "@ 8,10 SAY NOTES GET NAME\r\nCLEAR GETS\r\n@ 11,10 SAY SUBSTR(NOTES, 1, 8)\r\n"
+                                "@ 13,0 SAY \"\"\r\n? NOTES\r\nWAIT \"\"\r\n";
+    struct Case {
+        const char* name;
+        const char* memo;
+        const char* shown;
+        const char* firstLine;
+    };
+    const Case cases[] = {
+        {"an empty memo", "", "memo", ""},
+        {"a memo with text", "Keep dry", "MEMO", "Keep dry"},
+        {"a memo of several lines", "Keep dry\r\nand cool\r\nbelow 20C", "MEMO", "Keep dry"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        {
+            auto table = xbase::Table::Create("T.DBF", {{"NAME", 'C', 8, 0}, {"NOTES", 'M', 10, 0}});
+            const auto record = table->appendBlank();
+            table->replace(record, 0, "bolt");
+            if (*c.memo) table->replaceMemo(record, 1, c.memo);
+        }
+        ScratchDir::Write("P.PRG", program);
+        KeysThenStop console;
+        ASSERT_EQ(RunApplication(console, "P"), -1);  // waiting at WAIT
+        const VideoBuffer& video = console.video();
+        const std::string shown = c.shown, blankRow(80, ' ');
+        // Screen rows are one more than dBASE's, columns too.
+        EXPECT_EQ(RowText(video, 3, 11, 30), shown + std::string(16, ' '));
+        EXPECT_EQ(RowText(video, 4), blankRow);  // nothing ran on below
+        EXPECT_EQ(RowText(video, 6, 11, 30), shown + std::string(16, ' '));
+        EXPECT_EQ(RowText(video, 7), blankRow);
+        // The GET one column after the four cells.
+        EXPECT_EQ(RowText(video, 9, 11, 23), shown + " bolt    ");
+        EXPECT_EQ(RowText(video, 10), blankRow);
+        const std::string start = std::string(c.memo).substr(0, 8);
+        EXPECT_EQ(RowText(video, 12, 11, 18), start + std::string(8 - start.size(), ' '));
+        const std::string firstLine = c.firstLine;
+        EXPECT_EQ(RowText(video, 15, 1, 10), firstLine + std::string(10 - firstLine.size(), ' '));
+    }
+}
+
 TEST(Application, SetBellAndConfirmReachTheEditor) {
     const struct {
         const char* settings;

@@ -24,6 +24,15 @@ std::string ValidationGetLine(const FieldItem& item) {
     return item.position + " GET MA_" + item.name + " " + item.picture + " " + item.range;
 }
 
+// After the READ of a refused value: Esc (READKEY() 12) gives the record up. VAL tells
+// its caller through the caller's MH_Valid and returns at once, in work area A.
+TemplateBlock AbandonOnEscape(bool inLookupArea) {
+    TemplateBlock lines{"IF READKEY() = 12", "   STORE .F. TO MH_Valid"};
+    if (inLookupArea) lines.push_back("   SELE A");
+    lines.insert(lines.end(), {"   RETURN", "ENDIF"});
+    return lines;
+}
+
 // The room a string constant has on a line of the template at `blanks` of its own, with
 // `around` characters of the line besides the text.
 std::size_t StringRoom(const ProgramWriter& w, std::size_t blanks, std::size_t around) {
@@ -35,13 +44,14 @@ std::size_t StringRoom(const ProgramWriter& w, std::size_t blanks, std::size_t a
 void EmitConditionCheck(ProgramWriter& w, const std::string& rule, const std::string& getLine) {
     const std::string message =
         InDoubleQuotesWithin(rule, StringRoom(w, 6, std::string("@24,0 SAY \"Field is invalid: \"").size()));
-    w.Emit({{"rule", rule}, {"message", message}, {"get", getLine}}, R"(
+    w.Emit({{"rule", rule}, {"message", message}, {"get", getLine}}, {{"abandon", AbandonOnEscape(false)}}, R"(
         DO WHILE .T.
            IF $rule$
               @24,0 SAY SPACE(78)
               @24,0 SAY "Field is invalid: $message$"
               $get$
               READ
+              $abandon$
            ELSE
               EXIT
            ENDIF
@@ -102,7 +112,7 @@ void EmitListCheck(ProgramWriter& w, const FieldDef& field, const FieldItem& ite
     if (cases.empty()) return;
     const std::size_t room = StringRoom(w, 6, std::string("@24,0 SAY \"Must be: \"").size());
     w.Emit({{"message", InDoubleQuotesWithin(CutText(message, kWorkText), room)}, {"get", ValidationGetLine(item)}},
-           {{"cases", cases}}, R"(
+           {{"cases", cases}, {"abandon", AbandonOnEscape(false)}}, R"(
         DO WHILE .T.
            DO CASE
            $cases$
@@ -111,6 +121,7 @@ void EmitListCheck(ProgramWriter& w, const FieldDef& field, const FieldItem& ite
               @24,0 SAY "Must be: $message$"
               $get$
               READ
+              $abandon$
            ENDCASE
         ENDDO
     )");
@@ -139,7 +150,7 @@ void EmitFindCheck(ProgramWriter& w, const FieldDef& field, const FieldItem& ite
             {"typed", lookup.typed},
             {"find", lookup.find},
             {"get", ValidationGetLine(item)}},
-           R"(
+           {{"abandon", AbandonOnEscape(true)}}, R"(
         SELE J
         USE $database$ INDEX $index$
         DO WHILE .T.
@@ -150,6 +161,7 @@ void EmitFindCheck(ProgramWriter& w, const FieldDef& field, const FieldItem& ite
                  @24,0 SAY "Not found on $database$ Database"
                  $get$
                  READ
+                 $abandon$
               ELSE
                  EXIT
               ENDIF
@@ -158,6 +170,7 @@ void EmitFindCheck(ProgramWriter& w, const FieldDef& field, const FieldItem& ite
               @24,0 SAY "Field cannot be blank"
               $get$
               READ
+              $abandon$
            ENDIF
         ENDDO
         SELE A
@@ -330,25 +343,28 @@ void GenerateCAL(ProgramWriter& w, const Compilation& c) {
     w.EndProcedure();
 }
 
+namespace {
+
+// What a field's variable holds before anything is typed: blanks, a zero with the
+// field's decimals (a GET takes the decimals of its value), false, the blank date.
+// Empty for a memo, which has no variable.
+std::string EmptyValue(const FieldDef& field) {
+    if (field.fieldType == "N")
+        return field.decimals > 0 ? "0." + std::string(static_cast<std::size_t>(field.decimals), '0') : "0";
+    if (field.fieldType == "L") return ".N.";
+    if (field.fieldType == "D") return "CTOD(\"  /  /  \")";
+    if (field.fieldType == "M") return "";
+    return "SPACE(" + std::to_string(field.length) + ")";
+}
+
+}  // namespace
+
 void GenerateINT(ProgramWriter& w, const Compilation& c) {
     w.BeginProcedure("INT", "Initialize memory fields from Init or empty");
     ForEachField(c, [&](const FieldDef& field) {
         const std::string initial = Trim(field.initialValue);
-        const TemplateVars vars{{"initial", initial},
-                                {"fieldName", field.fieldName},
-                                {"length", std::to_string(field.length)}};
-        if (!initial.empty())
-            w.Emit(vars, "STORE $initial$ TO MA_$fieldName$");
-        else if (field.fieldType == "N")  // 0.00 for 2 decimals: a GET takes the decimals of its value
-            w.Emit({{"zero", field.decimals > 0 ? "0." + std::string(static_cast<std::size_t>(field.decimals), '0') : "0"},
-                    {"fieldName", field.fieldName}},
-                   "STORE $zero$ TO MA_$fieldName$");
-        else if (field.fieldType == "L")
-            w.Emit(vars, "STORE .N. TO MA_$fieldName$");
-        else if (field.fieldType == "D")
-            w.Emit(vars, R"(STORE CTOD("  /  /  ") TO MA_$fieldName$)");
-        else if (field.fieldType != "M")
-            w.Emit(vars, "STORE SPACE($length$) TO MA_$fieldName$");
+        const std::string value = initial.empty() ? EmptyValue(field) : initial;
+        if (!value.empty()) w.Emit({{"value", value}, {"fieldName", field.fieldName}}, "STORE $value$ TO MA_$fieldName$");
     });
     w.EndProcedure();
 }
@@ -360,6 +376,12 @@ void GenerateFND(ProgramWriter& w, const Compilation& c) {
         STORE " " TO MH_Answer
         STORE 0   TO MH_Rec
     )");
+    // The key fields start blank, so that what is typed is the start of a key and not
+    // typed over the key of the record shown.
+    ForEachField(c, [&](const FieldDef& field) {
+        if (IsKeyField(field) && HasVariable(field))
+            w.Emit({{"value", EmptyValue(field)}, {"fieldName", field.fieldName}}, "STORE $value$ TO MA_$fieldName$");
+    });
     // The key fields are the open fields of the find screen; all others are shown.
     ForEachField(c, [&](const FieldDef& field) {
         const FieldItem item = BuildFieldItem(field);

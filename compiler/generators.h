@@ -13,6 +13,8 @@ namespace qf {
 
 // Screen procedures.
 void GenerateFMT(ProgramWriter& w, const Compilation& c);
+// The GET of a memo field, in the database field itself: "@20,10 GET NOTES".
+std::string MemoGetLine(const FieldDef& field);
 void GenerateDIS(ProgramWriter& w, const Compilation& c);
 // The three screen procedures of the DB3 dialect, in order: DB3 (from the saved screen
 // file screenPath + bare name + ".SCR"), QFO and the menu screen procedure. When the

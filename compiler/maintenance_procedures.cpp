@@ -45,19 +45,50 @@ bool HasEmptyValue(const FieldDef& field) {
     return field.fieldType == "C" || field.fieldType == "D" || field.fieldType == "N" || field.fieldType == "L";
 }
 
+// The memo GETs of the fields, in table order.
+TemplateBlock MemoGets(const Compilation& c) {
+    TemplateBlock gets;
+    for (int n = 1; n <= c.fields.fieldCount; ++n)
+        if (c.fields.slot(n).fieldType == "M") gets.push_back(MemoGetLine(c.fields.slot(n)));
+    return gets;
+}
+
+// A memo is written into its record, so Add types a new record past the last one
+// (where FMT leaves the memo out) and edits its memos once it is appended. The record
+// shown before Add is shown again after it, or the last one added.
+struct AddMemoSteps {
+    TemplateBlock start, pastTheLast, edit, end;
+};
+AddMemoSteps MemoStepsOf(const Compilation& c) {
+    TemplateBlock gets = MemoGets(c);
+    if (gets.empty()) return {};
+    TemplateBlock edit{"STORE RECNO() TO MH_Rec", "@24,0 SAY SPACE(78)",
+                       "@24,0 SAY \"Ctrl PgDn to write the notes, Enter to go on\""};
+    edit.insert(edit.end(), gets.begin(), gets.end());
+    edit.insert(edit.end(), {"READ", "@24,0 SAY SPACE(78)"});
+    return {{"STORE RECNO() TO MH_Rec"},
+            {"GOTO BOTTOM", "IF .NOT. EOF()", "   SKIP", "ENDIF"},
+            edit,
+            {"IF MH_Rec <= RECCOUNT()", "   GOTO MH_Rec", "ENDIF"}};
+}
+
 }  // namespace
 
 // ADD and UPD's Edit calculate before they check and before they store: an edit rule
 // may name a calculated value (MA_PAID > MA_DUES), and a display field that is
-// calculated is stored with the value the screen shows.
+// calculated is stored with the value the screen shows. VAL clears MH_Valid when the
+// user gives up a refused value with Esc: Add then appends nothing, Edit stores nothing.
 bool GenerateADD(ProgramWriter& w, const Compilation& c) {
     const FieldDef& first = c.fields.slot(1);
+    const AddMemoSteps memo = MemoStepsOf(c);
     w.BeginProcedure("ADD", "Add New Records to file");
-    w.Emit({}, {{"screen", DataEntryScreen(c)}}, R"(
+    w.Emit({}, {{"screen", DataEntryScreen(c)}, {"memoStart", memo.start}, {"pastTheLast", memo.pastTheLast}}, R"(
         STORE " " TO MH_Wait
         $screen$
+        $memoStart$
         DO WHILE .T.
            DO INT
+           $pastTheLast$
            DO FMT
            @24,0 SAY SPACE(78)
            @24,0 SAY "Press Ctrl End without entering data to exit"
@@ -73,14 +104,23 @@ bool GenerateADD(ProgramWriter& w, const Compilation& c) {
         w.Report("Please fix and recompile.\n");
         return false;
     }
-    w.Emit({{"test", FirstFieldChangedTest(first)}}, R"(
+    w.Emit({{"test", FirstFieldChangedTest(first)}}, {{"memoEdit", memo.edit}, {"memoEnd", memo.end}}, R"(
            $test$
               DO CAL
+              STORE .T. TO MH_Valid
               DO VAL
+              IF .NOT. MH_Valid
+                 @24,0 SAY SPACE(78)
+                 @24,0 SAY "Record not added! Press any key to continue"
+                 @24,45 GET MH_Wait
+                 READ
+                 LOOP
+              ENDIF
               @24,0 SAY SPACE(79)
               APPEND BLANK
               DO CAL
               DO REP
+              $memoEdit$
               @24,0 SAY "Press any key to continue"
               @24,30 GET MH_Wait
               READ
@@ -88,6 +128,7 @@ bool GenerateADD(ProgramWriter& w, const Compilation& c) {
              EXIT
            ENDIF
         ENDDO
+        $memoEnd$
         RELEASE MH_Wait
     )");
     w.EndProcedure();
@@ -187,11 +228,28 @@ void GenerateUPD(ProgramWriter& w, const Compilation& c) {
               ENDIF
               LOOP
               CASE UPPER(MH_Function) = "E"
+                 IF EOF()
+                    STORE " " TO MH_Answer
+                    @24,0 SAY SPACE(78)
+                    @24,0 SAY "No record to edit! Press any key to continue"
+                    @24,45 GET MH_Answer
+                    READ
+                    LOOP
+                 ENDIF
                  DO STO
                  DO FMT
                  READ
                  DO CAL
+                 STORE .T. TO MH_Valid
                  DO VAL
+                 IF .NOT. MH_Valid
+                    STORE " " TO MH_Answer
+                    @24,0 SAY SPACE(78)
+                    @24,0 SAY "Edit abandoned! Press any key to continue"
+                    @24,42 GET MH_Answer
+                    READ
+                    LOOP
+                 ENDIF
                  DO CAL
                  DO REP
                  LOOP
@@ -227,6 +285,13 @@ void GenerateUPD(ProgramWriter& w, const Compilation& c) {
                  @24,9 GET MH_Filt
                  READ
                  @24,0 SAY SPACE(78)
+                 IF LEN(TRIM(MH_Filt)) # 0 .AND. TYPE(TRIM(MH_Filt)) <> "L"
+                    STORE MH_FiltH TO MH_Filt
+                    @24,0 SAY "The filter is not a condition on the fields! Press any key"
+                    @24,60 GET MH_Answer
+                    READ
+                    LOOP
+                 ENDIF
                  IF MH_Filt <> MH_FiltH
                     SET FILTER TO &MH_Filt
                     GOTO TOP
@@ -278,6 +343,8 @@ void GenerateHLP(ProgramWriter& w, const Compilation& c) {
         " L - Print a " + noun,
         " E - Change the data of a " + noun,
         " Q - Returns to the main menu",
+        " D - Delete a " + noun + ", or recall a deleted one",
+        " H - Show this help",
     };
     w.BeginModule("HLP");
     w.EmitLine("PARAMETERS What");

@@ -37,7 +37,10 @@ std::string RowText(const ScreenImage& screen, int row, std::size_t room) {
 void EmitFieldLines(ProgramWriter& w, const Compilation& c, std::string_view line) {
     for (int n = 1; n <= c.fields.fieldCount; ++n) {
         const FieldDef& field = c.fields.slot(n);
-        w.EmitWorkText(ItemVars(BuildFieldItem(field)), field.fieldType == "M" ? "$position$ GET $name$" : line);
+        if (field.fieldType == "M")
+            w.EmitWorkText({{"get", MemoGetLine(field)}}, "$get$");
+        else
+            w.EmitWorkText(ItemVars(BuildFieldItem(field)), line);
     }
 }
 
@@ -55,9 +58,29 @@ TemplateBlock DataEntryScreen(const Compilation& c) { return ScreenShowing(c, c.
 TemplateBlock OutputScreen(const Compilation& c) { return ScreenShowing(c, "ROZAV", {"DO QFO"}); }
 TemplateBlock MenuScreen(const Compilation& c) { return ScreenShowing(c, c.menuName, {"DO " + c.menuName}); }
 
+std::string MemoGetLine(const FieldDef& field) {
+    const FieldItem item = BuildFieldItem(field);
+    return item.position + " GET " + item.name;
+}
+
+// A memo is edited in its record: past the last record (where Add stands while a new
+// record is typed) there is none, and the memo's place stays blank.
 void GenerateFMT(ProgramWriter& w, const Compilation& c) {
     w.BeginProcedure("FMT", "Screen Format file");
-    EmitFieldLines(w, c, "$position$ $word$ MA_$name$ $picture$ $range$");
+    for (int n = 1; n <= c.fields.fieldCount; ++n) {
+        const FieldDef& field = c.fields.slot(n);
+        if (field.fieldType != "M") {
+            w.EmitWorkText(ItemVars(BuildFieldItem(field)), "$position$ $word$ MA_$name$ $picture$ $range$");
+            continue;
+        }
+        w.Emit({{"position", BuildFieldItem(field).position}, {"get", MemoGetLine(field)}}, R"(
+            IF EOF()
+               $position$ SAY SPACE(4)
+            ELSE
+               $get$
+            ENDIF
+        )");
+    }
     w.EndProcedure();
 }
 

@@ -83,7 +83,7 @@ TEST(SalesApplication, ReportedCounts) {
         const char* report;
     } cases[] = {
         {GenerateST2, "Creating SALES.ST2   29 lines.\n"},
-        {GenerateHLP, "Creating SALES.HLP   49 lines.\n"},
+        {GenerateHLP, "Creating SALES.HLP   51 lines.\n"},
         {GenerateMM, "Creating SALES.MM   223 lines.\n"},
     };
     for (const auto& test : cases) {
@@ -237,9 +237,10 @@ TEST(AddProcedure, FirstFieldTest) {
         Generated run(c);
         run([](ProgramWriter& w, const Compilation& comp) { EXPECT_TRUE(GenerateADD(w, comp)); });
         const Lines body = run.body();
-        ASSERT_GE(body.size(), 10u);
-        EXPECT_EQ(body[8], test.line);
-        EXPECT_EQ(body[9], "      DO CAL");
+        const auto read = std::find(body.begin(), body.end(), "   READ");
+        ASSERT_LT(read + 2, body.end());
+        EXPECT_EQ(read[1], test.line);
+        EXPECT_EQ(read[2], "      DO CAL");
     }
 }
 

@@ -154,7 +154,8 @@ TEST(FieldDataProcedures, ListRules) {
         }
         lines.insert(lines.end(), {"   OTHERWISE", "      @24,0 SAY SPACE(78)",
                                    "      @24,0 SAY \"Must be: " + std::string(message) + "\"",
-                                   "      @2,4 GET MA_CODE  ", "      READ", "   ENDCASE", "ENDDO"});
+                                   "      @2,4 GET MA_CODE  ", "      READ", "      IF READKEY() = 12",
+                                   "         STORE .F. TO MH_Valid", "         RETURN", "      ENDIF", "   ENDCASE", "ENDDO"});
         return lines;
     };
     struct Case {
@@ -244,7 +245,7 @@ TEST(FieldDataProcedures, FindKeyFieldKeepsItsRange) {
     c.fields.keyFieldNames[0] = f.fieldName;
     Generated run(c);
     run(GenerateFND);
-    EXPECT_EQ(run.body()[3], "@2,4 GET MA_CODE PICTURE \"999\" RANGE 1,999");
+    EXPECT_EQ(run.body()[4], "@2,4 GET MA_CODE PICTURE \"999\" RANGE 1,999");
 }
 
 TEST(ScreenProcedures, EmptyTableGivesOnlyReturn) {

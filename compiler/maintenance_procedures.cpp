@@ -110,6 +110,7 @@ bool GenerateADD(ProgramWriter& w, const Compilation& c) {
               STORE .T. TO MH_Valid
               DO VAL
               IF .NOT. MH_Valid
+                 STORE " " TO MH_Wait
                  @24,0 SAY SPACE(78)
                  @24,0 SAY "Record not added! Press any key to continue"
                  @24,45 GET MH_Wait

@@ -5,6 +5,9 @@
 // included, where dBASE reads the name only: names are trimmed. A year typed with two
 // digits falls in the hundred years from 1950 (00-49 are 2000-2049), as in qfrun, where
 // Harbour's own window starts at 1900.
+#include "getexit.ch"
+#include "inkey.ch"
+
 INIT PROCEDURE FileCase
    Set( _SET_FILECASE, "UPPER" )
    Set( _SET_TRIMFILENAME, .T. )
@@ -31,3 +34,48 @@ FUNCTION QF_SortFields( aFields )
       NEXT
    NEXT
    RETURN aSplit
+
+// @ ... GET of qform.ch: a GET of a memo field of the current work area shows "memo" or
+// "MEMO" and is read by QF_MemoReader; any other GET is returned as it was made.
+FUNCTION QF_MemoGet( oGet )
+   LOCAL nField := FieldPos( oGet:name ), bMemo
+   IF nField == 0 .OR. ! dbStruct()[ nField ][ 2 ] == "M"
+      RETURN oGet
+   ENDIF
+   bMemo := oGet:block
+   oGet:cargo := bMemo
+   oGet:block := {| x | iif( x == NIL, iif( Empty( Eval( bMemo ) ), "memo", "MEMO" ), NIL ) }
+   oGet:reader := {| o | QF_MemoReader( o ) }
+   RETURN oGet
+
+// The keys of a memo's GET: Ctrl+PgDn and Ctrl+Home edit the memo; the keys that leave
+// a GET (Enter, the arrows, PgUp, PgDn, Ctrl+W, Esc) do so; typing changes nothing.
+STATIC PROCEDURE QF_MemoReader( oGet )
+   LOCAL nKey
+   IF ! GetPreValidate( oGet )
+      RETURN
+   ENDIF
+   oGet:setFocus()
+   DO WHILE oGet:exitState == GE_NOEXIT
+      nKey := Inkey( 0 )
+      IF nKey == K_CTRL_PGDN .OR. nKey == K_CTRL_HOME
+         QF_MemoEdit( oGet )
+      ELSEIF nKey < 32 .OR. nKey > 255
+         GetApplyKey( oGet, nKey )
+      ENDIF
+   ENDDO
+   oGet:killFocus()
+   RETURN
+
+// The memo edited on the whole screen; the screen it covered is put back.
+STATIC PROCEDURE QF_MemoEdit( oGet )
+   LOCAL cScreen := SaveScreen( 0, 0, MaxRow(), MaxCol() )
+   LOCAL cMemo := Eval( oGet:cargo ), cEdited
+   hb_DispOutAt( 0, 0, PadR( "Edit " + oGet:name + ": Ctrl+W or Ctrl+End saves, Esc abandons", MaxCol() + 1 ) )
+   cEdited := MemoEdit( cMemo, 1, 0, MaxRow(), MaxCol(), .T. )
+   IF LastKey() == K_CTRL_W .AND. ! cEdited == cMemo
+      Eval( oGet:cargo, cEdited )
+   ENDIF
+   RestScreen( 0, 0, MaxRow(), MaxCol(), cScreen )
+   oGet:updateBuffer()
+   RETURN

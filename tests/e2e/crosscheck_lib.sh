@@ -92,21 +92,14 @@ xc_keys() {
 xc_text() {
     local session
     for session in qf hb; do
-        e2e_tmux send-keys -t "$session" -l "$1"
+        e2e_tmux send-keys -t "$session" -l -- "$1"
     done
 }
 
-# qfrun's READ stops on a memo's GET, as dBASE III's does (Ctrl+PgDn there opens the memo
-# editor); Harbour's GET of an empty memo has no place to type and is passed over. Enter
-# goes on from it in qfrun alone.
-xc_memo_get() { e2e_tmux send-keys -t qf Enter; }
-
-# The qf screen with what Harbour shows differently put as Harbour shows it:
-# - a memo field's GET and @ SAY (the find and display screens SAY it in its four cells):
-#   dBASE III shows "memo" ("MEMO" once it holds text) where Harbour shows its text,
-#   none for an empty memo (the tests write no memo).
+# The qf screen with what Harbour shows differently put as Harbour shows it: nothing
+# today (a memo's GET shows "memo" or "MEMO" in both, through the shipped qform.ch).
 xc_known_differences() {
-    sed -E 's/(^|[^A-Za-z])(memo|MEMO)([^A-Za-z]|$)/\1    \3/g; s/ +$//'
+    sed -E 's/ +$//'
 }
 
 # The screen of a session; a time of day (the main menu shows the clock) read as hh:mm:ss,

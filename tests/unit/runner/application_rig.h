@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/defstore.h"
 #include "common/platform/runtime_error.h"
 #include "common/platform/scripted_console.h"
 #include "common/xbase/dbf.h"
@@ -43,9 +44,16 @@ inline int RunApplication(KeysThenStop& console, const std::string& name) {
 
 // The example compiled in the scratch directory as `qfcomp MEMBERS --ver VER --replace
 // --companions` writes it, with STATES.DBF and its index for the STATE field's rule.
-inline void CompileExample(const std::string& ver) {
+// With `help`, the help module (flag 6) selected too.
+inline void CompileExample(const std::string& ver, bool help = false) {
     for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(QF_SOURCE_DIR) / "examples"))
         std::filesystem::copy_file(file.path(), file.path().filename());
+    if (help) {
+        SystemDef system;
+        ReadSystem(system, "MEMBERS");
+        system.flag(6) = "Y";
+        WriteSystem(system, "MEMBERS");
+    }
     std::ostringstream out, err;
     ASSERT_EQ(RunCompilerBatch({"MEMBERS", "--ver", ver, "--replace", "--companions"}, out, err), 0) << err.str();
     auto states = xbase::Table::Create("STATES.DBF", {{"STATE", 'C', 2, 0}});

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/defstore.h"
+#include "common/text_util.h"
 #include "common/platform/runtime_error.h"
 #include "common/platform/scripted_console.h"
 #include "common/screen_module.h"
@@ -125,6 +126,145 @@ TEST(Application, OptionAAddsAMemberThroughTheFormAndOptionUShowsIt) {
     EXPECT_EQ(rowOf(25), "Next Prev Top  Bot  Quit Edit Set  List Find Help Del            1/1");
     EXPECT_EQ(again.video().at(25, 1).attribute, kReverseAttr);  // Next is lit
     EXPECT_EQ(again.video().at(25, 6).attribute, kBlankAttr);
+}
+
+// The keys that add one member through the example's form (a Paid above the dues
+// refused first), then the key that goes on.
+std::string AddedMember(const std::string& memberNo, const std::string& lastName) {
+    return memberNo + "031588Y" + lastName + "{Enter}JOHN{Enter}12 ELM ST{Enter}{Enter}CA925011234"
+           "9515551234S50{Enter}20{Enter}k";
+}
+
+// The example with SMITH added, then JONES; the database closed again.
+void CompileExampleWithTwoMembers() {
+    CompileExample("DB3");
+    KeysThenStop console("A" + AddedMember("00012", "SMITH") + AddedMember("00013", "JONES") + "{C-w}Q");
+    ASSERT_EQ(RunApplication(console, "MEMBERS"), 0);
+    ASSERT_EQ(xbase::Table::Open("MEMBERS.DBF")->recordCount(), 2u);
+}
+
+std::string TrimmedRow(const VideoBuffer& video, int row) {
+    std::string text = RowText(video, row);
+    return text.erase(text.find_last_not_of(' ') + 1);
+}
+
+// Update on the empty database: Edit has no record to edit, the help lists every key of
+// the bar.
+TEST(Application, UpdateOnTheEmptyDatabase) {
+    const struct {
+        const char* keys;
+        int row;
+        const char* shown;
+    } cases[] = {
+        {"UE", 25, "No record to edit! Press any key to continue"},
+        {"UEk", 25, "Next Prev Top  Bot  Quit Edit Set  List Find Help Del            1/0"},
+        {"UH", 12, "  Q - Returns to the main menu"},
+        {"UH", 13, "  D - Delete a member, or recall a deleted one"},
+        {"UH", 14, "  H - Show this help"},
+    };
+    ScratchDir dir;
+    CompileExample("DB3", true);
+    for (const auto& test : cases) {
+        KeysThenStop console(test.keys);
+        EXPECT_EQ(RunApplication(console, "MEMBERS"), -1) << test.keys;
+        EXPECT_EQ(TrimmedRow(console.video(), test.row), test.shown) << test.keys;
+    }
+    EXPECT_EQ(xbase::Table::Open("MEMBERS.DBF")->recordCount(), 0u);
+}
+
+// Esc on a value the rules refuse (Member No 00000) gives up the new member: nothing is
+// appended, and the next form is blank; without Esc the value is asked for again.
+TEST(Application, EscOnARefusedValueAbandonsTheNewMember) {
+    const struct {
+        const char* keys;
+        const char* bottomRow;
+    } cases[] = {
+        {"A00000{C-w}", "Field is invalid: VAL(MA_MEMNO) = 0"},
+        {"A00000{C-w}{C-w}", "Field is invalid: VAL(MA_MEMNO) = 0"},
+        {"A00000{C-w}{Esc}", "Record not added! Press any key to continue"},
+        {"A00000{C-w}{Esc}k", "Press Ctrl End without entering data to exit"},
+    };
+    ScratchDir dir;
+    CompileExample("DB3");
+    for (const auto& test : cases) {
+        KeysThenStop console(test.keys);
+        EXPECT_EQ(RunApplication(console, "MEMBERS"), -1) << test.keys;
+        EXPECT_EQ(TrimmedRow(console.video(), 25), test.bottomRow) << test.keys;
+        EXPECT_EQ(xbase::Table::Open("MEMBERS.DBF")->recordCount(), 0u) << test.keys;
+    }
+    KeysThenStop console("A00000{C-w}{Esc}k{C-w}Q");
+    EXPECT_EQ(RunApplication(console, "MEMBERS"), 0);
+    EXPECT_EQ(xbase::Table::Open("MEMBERS.DBF")->recordCount(), 0u);
+}
+
+// Esc on a refused value in Edit leaves the member as it was; a value the rules take is
+// stored.
+TEST(Application, EscOnARefusedValueAbandonsTheEdit) {
+    const struct {
+        const char* keys;
+        const char* bottomRow;
+        const char* memberNo;  // of the member shown first (JONES), once the run has ended
+    } cases[] = {
+        {"UE00000{C-w}{Esc}", "Edit abandoned! Press any key to continue", "00013"},
+        {"UE00000{C-w}{Esc}k", "Next Prev Top  Bot  Quit Edit Set  List Find Help Del            2/2", "00013"},
+        {"UE00000{C-w}00099{C-w}", "Next Prev Top  Bot  Quit Edit Set  List Find Help Del            2/2", "00099"},
+    };
+    for (const auto& test : cases) {
+        ScratchDir dir;
+        CompileExampleWithTwoMembers();
+        KeysThenStop console(test.keys);
+        EXPECT_EQ(RunApplication(console, "MEMBERS"), -1) << test.keys;
+        EXPECT_EQ(TrimmedRow(console.video(), 25), test.bottomRow) << test.keys;
+        const auto table = xbase::Table::Open("MEMBERS.DBF");
+        EXPECT_EQ(FieldOf(*table, 2, "MEMNO"), test.memberNo) << test.keys;
+        EXPECT_EQ(FieldOf(*table, 1, "MEMNO"), "00012") << test.keys;
+    }
+}
+
+// Find starts with blank key fields: the start of a last name finds its member from
+// any record shown.
+TEST(Application, FindTakesTheStartOfAKeyTypedIntoBlankFields) {
+    const struct {
+        const char* keys;
+        const char* lastName;  // shown once the find is over
+        const char* bottomRow;
+    } cases[] = {
+        {"UBF", "", "Enter data to find in open fields"},
+        {"UBFJO{Enter}{Enter}", "JONES", "Next Prev Top  Bot  Quit Edit Set  List Find Help Del            2/2"},
+        {"UFSM{Enter}{Enter}", "SMITH", "Next Prev Top  Bot  Quit Edit Set  List Find Help Del            1/2"},
+        {"UBFSMITH{Enter}JOHN{Enter}", "SMITH", "Next Prev Top  Bot  Quit Edit Set  List Find Help Del            1/2"},
+        {"UFBROWN{Enter}{Enter}", "BROWN", "Record Not Found! Press any key to continue"},
+    };
+    ScratchDir dir;
+    CompileExampleWithTwoMembers();
+    for (const auto& test : cases) {
+        KeysThenStop console(test.keys);
+        EXPECT_EQ(RunApplication(console, "MEMBERS"), -1) << test.keys;
+        EXPECT_EQ(RowText(console.video(), 6, 2, 40), PadRight(" Last Name..: " + std::string(test.lastName), 39))
+            << test.keys;
+        EXPECT_EQ(TrimmedRow(console.video(), 25), test.bottomRow) << test.keys;
+    }
+}
+
+// A filter that is no condition on the fields is refused and leaves no FILT; one that is
+// shows FILT.
+TEST(Application, AFilterIsCheckedAsAConditionBeforeItIsSet) {
+    const struct {
+        const char* keys;
+        const char* bottomRow;
+    } cases[] = {
+        {"USLNAME ={Enter}", "The filter is not a condition on the fields! Press any key  N"},
+        {"USLNAME ={Enter}k", "Next Prev Top  Bot  Quit Edit Set  List Find Help Del            2/2"},
+        {"USNOSUCH{Enter}k", "Next Prev Top  Bot  Quit Edit Set  List Find Help Del            2/2"},
+        {"USLNAME = \"SMITH\"{Enter}", "Next Prev Top  Bot  Quit Edit Set  List Find Help Del  FILT      1/2"},
+    };
+    ScratchDir dir;
+    CompileExampleWithTwoMembers();
+    for (const auto& test : cases) {
+        KeysThenStop console(test.keys);
+        EXPECT_EQ(RunApplication(console, "MEMBERS"), -1) << test.keys;
+        EXPECT_EQ(TrimmedRow(console.video(), 25), test.bottomRow) << test.keys;
+    }
 }
 
 // A program of its own in the scratch directory, run with the keys.

@@ -251,17 +251,18 @@ done
 hb_compile "$HB_FIXTURES/states.prg" "$HB_WORK/states.c" -n
 hb_link "$HB_WORK/states" cgi states.c
 old_object old_add "$REAL/MEMBERS.PRC" "$HB_WORK/OLDADD.PRC" \
-    '      DO CAL\n      DO VAL\n      @24,0 SAY SPACE(79)\n      APPEND BLANK\n      DO CAL\n      DO REP\n' \
-    '      DO VAL\n      @24,0 SAY SPACE(79)\n      APPEND BLANK\n      DO REP\n      DO CAL\n'
+    '      DO CAL\n      STORE .T. TO MH_Valid\n' '      STORE .T. TO MH_Valid\n' \
+    '      @24,0 SAY SPACE(79)\n      APPEND BLANK\n      DO CAL\n      DO REP\n' \
+    '      @24,0 SAY SPACE(79)\n      APPEND BLANK\n      DO REP\n      DO CAL\n'
 for version in real_prc old_add; do
     driver "add_$version" "$version.c" <<'EOF'
 SELECT A
 USE MEMBERS
 DO PUB
-// One member typed field by field (full entries move on by themselves), a key for
-// "Press any key", and Ctrl+W on the next, empty screen to end.
+// One member typed field by field (full entries move on by themselves), Enter past
+// the notes, a key for "Press any key", and Ctrl+W on the next, empty screen to end.
 KEYBOARD "00012" + "031588" + "Y" + "SMITH" + Chr( 13 ) + "JOHN" + Chr( 13 ) + "12 ELM ST" + Chr( 13 ) + ;
-   Chr( 13 ) + "CA" + "925011234" + "9515551234" + "S" + Chr( 13 ) + "k" + Chr( 23 )
+   Chr( 13 ) + "CA" + "925011234" + "9515551234" + "S" + Chr( 13 ) + Chr( 13 ) + "k" + Chr( 23 )
 DO ADD
 CLOSE DATABASES
 EOF

@@ -377,9 +377,11 @@ void GenerateFND(ProgramWriter& w, const Compilation& c) {
         STORE 0   TO MH_Rec
     )");
     // The key fields start blank, so that what is typed is the start of a key and not
-    // typed over the key of the record shown.
+    // typed over the key of the record shown. A number is left as shown: a numeric GET
+    // takes a new number as soon as one is typed, and a zero of its own would be as wide
+    // as any number (ten places and the decimals) and overrun the field on the screen.
     ForEachField(c, [&](const FieldDef& field) {
-        if (IsKeyField(field) && HasVariable(field))
+        if (IsKeyField(field) && HasVariable(field) && field.fieldType != "N")
             w.Emit({{"value", EmptyValue(field)}, {"fieldName", field.fieldName}}, "STORE $value$ TO MA_$fieldName$");
     });
     // The key fields are the open fields of the find screen; all others are shown.

@@ -245,7 +245,41 @@ TEST(FieldDataProcedures, FindKeyFieldKeepsItsRange) {
     c.fields.keyFieldNames[0] = f.fieldName;
     Generated run(c);
     run(GenerateFND);
-    EXPECT_EQ(run.body()[4], "@2,4 GET MA_CODE PICTURE \"999\" RANGE 1,999");
+    EXPECT_EQ(run.body()[3], "@2,4 GET MA_CODE PICTURE \"999\" RANGE 1,999");
+}
+
+// The open fields of the find screen start blank, so that the start of a key can be
+// typed; a number stays as shown (typing a digit replaces it).
+TEST(FieldDataProcedures, FindStartsWithBlankKeyFields) {
+    const struct {
+        const char* type;
+        const char* blank;  // the line before the GET, or none
+    } cases[] = {
+        {"C", "STORE SPACE(6) TO MA_CODE   "},
+        {"D", "STORE CTOD(\"  /  /  \") TO MA_CODE   "},
+        {"L", "STORE .N. TO MA_CODE   "},
+        {"N", nullptr},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.type);
+        Compilation c = OneField(test.type, 6);
+        FieldDef& f = c.fields.slot(1);
+        f.origin = "0";
+        c.fields.hasKeyFields = true;
+        c.fields.highestKeyDigit = '0';
+        c.fields.keyFieldNames[0] = f.fieldName;
+        Generated run(c);
+        run(GenerateFND);
+        const Lines body = run.body();
+        ASSERT_GE(body.size(), 5u);
+        EXPECT_EQ(body[2], "STORE 0   TO MH_Rec");
+        if (test.blank) {
+            EXPECT_EQ(body[3], test.blank);
+            EXPECT_EQ(body[4].rfind("@2,4 GET MA_CODE", 0), 0u) << body[4];
+        } else {
+            EXPECT_EQ(body[3].rfind("@2,4 GET MA_CODE", 0), 0u) << body[3];
+        }
+    }
 }
 
 TEST(ScreenProcedures, EmptyTableGivesOnlyReturn) {

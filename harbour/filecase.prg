@@ -7,6 +7,7 @@
 // Harbour's own window starts at 1900.
 #include "getexit.ch"
 #include "inkey.ch"
+#include "setcurs.ch"
 
 INIT PROCEDURE FileCase
    Set( _SET_FILECASE, "UPPER" )
@@ -57,6 +58,8 @@ STATIC PROCEDURE QF_MemoReader( oGet )
    ENDIF
    oGet:setFocus()
    DO WHILE oGet:exitState == GE_NOEXIT
+      SetCursor( SC_NORMAL )
+      SetPos( oGet:row, oGet:col )  // on the word, as dBASE III puts it
       nKey := Inkey( 0 )
       IF nKey == K_CTRL_PGDN .OR. nKey == K_CTRL_HOME
          QF_MemoEdit( oGet )

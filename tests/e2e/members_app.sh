@@ -7,8 +7,7 @@
 #   members_menu_shown          the main menu, its hints and options, and the light bar
 #                               moved with Down, Space and Up, wrapping round
 #   members_add_first           option A: the first member, each refusal shown on the way
-#                               (a joining date out of range, paid above the dues);
-#                               MEMO_GET_STOPS=1 where READ stops on the memo's GET (qfrun)
+#                               (a joining date out of range, paid above the dues)
 #   members_first_stored DBF    the database holds that member alone (dbfread)
 
 EXAMPLES=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../examples" && pwd)
@@ -61,6 +60,13 @@ members_menu_shown() {
     menu_keys A Down
 }
 
+# Once a member is stored its notes are offered on the memo's GET (the cursor there):
+# passed over with Enter, to "Press any key".
+members_notes_passed_over() {
+    wait_until 5 "the notes offered" row_matches 24 "^Ctrl PgDn to write the notes, Enter to go on"
+    enter_field "" 30 24 Enter
+}
+
 # From the main menu; ends on the blank form of the next member.
 members_add_first() {
     e2e_keys A
@@ -80,20 +86,13 @@ members_add_first() {
     enter_field CA 54 7
     enter_field 925011234 16 8
     enter_field 9515551234 15 10
-    # The class fills its field: qfrun's READ stops on the memo's GET, where Enter goes
-    # on; Harbour's passes over an empty memo.
-    if [[ -n ${MEMO_GET_STOPS:-} ]]; then
-        enter_field S 15 11
-        e2e_keys Enter
-    else
-        e2e_text S
-    fi
-    wait_until 5 "the cursor in Paid" cursor_at 38 12
+    enter_field S 38 12 # the memo is not on the form of a new member
     # Paid is checked against the dues of the class just typed: 50 is more than a senior's 45.
     enter_field 50 38 12 Enter
     wait_until 5 "Paid above the dues refused" row_reads 24 "Field is invalid: MA_PAID > MA_DUES"
     e2e_text 20
-    enter_field "" 30 24 Enter
+    enter_field "" 15 11 Enter
+    members_notes_passed_over
     wait_until 5 "the first member added" row_matches 24 "^Press any key to continue"
     row_matches 12 'Annual Dues: +45\.00 +Paid: +20\.00 +Balance: +25\.00' || e2e_fail "dues of a senior not shown"
     enter_field k 15 4

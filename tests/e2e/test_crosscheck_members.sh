@@ -24,7 +24,8 @@ xc_step "the main menu" 'membership list main menu'
 xc_keys Down Down Space Up
 xc_step "the light bar moved" 'membership list main menu'
 
-# Add: the joining date out of range, then paid above the dues of the class refused.
+# Add: the joining date out of range, then paid above the dues of the class refused;
+# the notes offered once a member is stored are passed over.
 xc_keys A
 xc_step "the blank form" '^Press Ctrl End without entering data to exit'
 xc_text 00012010149
@@ -37,12 +38,12 @@ xc_keys Enter
 xc_text "12 ELM ST"
 xc_keys Enter Enter
 xc_text CA925011234
-xc_text 9515551234S
-xc_memo_get
-xc_text 50
+xc_text 9515551234S50
 xc_keys Enter
 xc_step "paid above the dues" 'Field is invalid: MA_PAID > MA_DUES'
 xc_text 20
+xc_keys Enter
+xc_step "the notes offered" '^Ctrl PgDn to write the notes, Enter to go on'
 xc_keys Enter
 xc_step "the first member added" '^Press any key to continue'
 xc_keys k
@@ -59,7 +60,6 @@ xc_text Corona
 xc_keys C-y Enter
 xc_text ZZ928791111
 xc_text 9515550000X
-xc_memo_get
 xc_keys Enter
 xc_step "the member number refused" 'Field is invalid: VAL\(MA_MEMNO\) = 0'
 xc_text 00007
@@ -67,6 +67,8 @@ xc_step "the state refused" 'Not found on STATES Database'
 xc_text NV
 xc_step "the class refused" 'Must be: A S J'
 xc_text J
+xc_step "the notes offered" '^Ctrl PgDn to write the notes, Enter to go on'
+xc_keys Enter
 xc_step "the second member added" '^Press any key to continue'
 xc_keys k
 xc_step "a blank form again" '^Press Ctrl End without entering data to exit'
@@ -76,9 +78,9 @@ xc_keys Enter
 xc_text ZOE
 xc_keys Enter Enter Enter
 xc_text CA925010000
-xc_text 9515559999A
-xc_memo_get
-xc_text 60
+xc_text 9515559999A60
+xc_keys Enter
+xc_step "the notes offered" '^Ctrl PgDn to write the notes, Enter to go on'
 xc_keys Enter
 xc_step "the third member added" '^Press any key to continue'
 xc_keys k
@@ -123,8 +125,7 @@ xc_keys Enter Enter Enter Enter Enter
 xc_text "77 PINE RD"
 xc_keys C-y Enter
 xc_step "the street typed"
-xc_keys Enter Enter Enter Enter Enter
-xc_memo_get
+xc_keys Enter Enter Enter Enter Enter Enter # the memo's GET is a stop
 xc_text 50
 xc_keys Enter
 xc_step "paid above the dues" 'Field is invalid: MA_PAID > MA_DUES'

@@ -20,17 +20,21 @@ AT=' [0-9]/[0-9] *$'
 xc_start
 xc_step "the main menu" "$MENU"
 
-# Add: a code, a price, a date filling its entry, a logical, the memo's GET, a
-# name in capitals; the second's price outside its range first.
+# Add: a code, a price, a date filling its entry, a logical, a name in capitals (the
+# memo is not on the form of a new part); the second's price outside its range first.
+# Once the part is stored its notes are offered, and passed over.
 add() {
     local code=$1 price=$2 added=$3 instock=$4 name=$5
     xc_text "$code"
     xc_keys Enter
     xc_text "$price"
     xc_keys Enter
-    xc_text "$added$instock"
-    xc_memo_get
-    xc_text "$name"
+    xc_text "$added$instock$name"
+    xc_keys Enter
+    notes_passed_over
+}
+notes_passed_over() {
+    xc_step "the notes offered" '^Ctrl PgDn to write the notes, Enter to go on'
     xc_keys Enter
 }
 xc_keys A
@@ -47,10 +51,9 @@ xc_step "the price out of range" 'Range: 0 - 500'
 xc_keys C-y
 xc_text 7.25
 xc_keys Enter
-xc_text 123187N
-xc_memo_get
-xc_text nut
+xc_text 123187Nnut
 xc_keys Enter
+notes_passed_over
 xc_step "the second part added" '^Press any key to continue'
 xc_keys k
 add A100 3 010188 Y washer
@@ -87,13 +90,12 @@ xc_keys C-y Enter
 xc_text 010188
 xc_step "the part found" "$AT"
 
-# Edit: a new price (twice the price follows) and name.
+# Edit: a new price (twice the price follows) and name, the memo passed over.
 xc_keys E
 xc_step "the edit form"
 xc_keys Enter
 xc_text 4.5
-xc_keys Enter Enter Enter
-xc_memo_get
+xc_keys Enter Enter Enter Enter
 xc_text "flat washer"
 xc_keys C-y Enter
 xc_step "the part edited" 'FLAT WASHER'

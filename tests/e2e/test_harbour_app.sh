@@ -75,7 +75,8 @@ enter_field 00007 44 7
 wait_until 5 "the state refused" row_reads 24 "Not found on STATES Database"
 enter_field NV 15 10
 wait_until 5 "the class refused" row_reads 24 "Must be: A S J"
-enter_field J 30 24
+enter_field J 15 11
+members_notes_passed_over
 wait_until 5 "the second member added" row_matches 24 "^Press any key to continue"
 enter_field k 15 4
 e2e_keys C-End
@@ -116,12 +117,19 @@ e2e_text JOHN
 e2e_keys C-y Enter
 wait_until 5 "SMITH found" shows_member SMITH 1/2
 
-# Edit: a new street, and Paid above the senior's dues of 45 refused, then 30.
+# Edit: a new street, notes typed on the memo's GET (Ctrl+PgDn opens the memo, Ctrl+W
+# saves it), and Paid above the senior's dues of 45 refused, then 30.
 e2e_keys E
 enter_field "" 15 4
 enter_field "" 15 6 Enter Enter Enter Enter Enter
 enter_field "77 PINE RD" 15 7 C-y Enter
-enter_field "" 38 12 Enter Enter Enter Enter Enter
+enter_field "" 15 11 Enter Enter Enter Enter Enter
+e2e_keys C-NPage
+wait_until 5 "the memo editor" row_matches 0 "^Edit NOTES: Ctrl\+W or Ctrl\+End saves, Esc abandons"
+e2e_text "Plays on Tuesdays"
+e2e_keys C-w
+wait_until 5 "the notes saved" row_matches 11 "Notes\.+: MEMO "
+enter_field "" 38 12 Enter
 enter_field 50 38 12 Enter
 wait_until 5 "Paid above the dues refused" row_reads 24 "Field is invalid: MA_PAID > MA_DUES"
 e2e_text 30
@@ -172,7 +180,7 @@ expected = [{
     "MEMNO": "00012", "JOINED": datetime.date(1988, 3, 15), "ACTIVE": True,
     "LNAME": "SMITH", "FNAME": "JOHN", "STREET": "77 PINE RD", "CITY": "Riverside",
     "STATE": "CA", "ZIP": "92501-1234", "PHONE": "(951)555-1234", "CLASS": "S",
-    "NOTES": None, "PAID": 30.0, "BALANCE": 15.0,
+    "NOTES": "Plays on Tuesdays", "PAID": 30.0, "BALANCE": 15.0,
 }]
 records = [dict(record) for record in table.records]
 if records != expected or table.deleted:

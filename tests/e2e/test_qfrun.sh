@@ -8,8 +8,6 @@
 # signal in the middle of a READ leaves the terminal restored and the data stored before.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/members_app.sh"
-# qfrun's READ stops on a memo's GET (members_app.sh).
-MEMO_GET_STOPS=1
 
 PYTHON=/usr/bin/python3
 "$PYTHON" -c 'import dbfread' 2>/dev/null || { echo "SKIP: no python3-dbfread"; exit "$E2E_SKIPPED"; }
@@ -108,9 +106,9 @@ enter_field "" 44 7 Enter
 enter_field NV 54 7
 enter_field 928791111 16 8
 enter_field 9515550000 15 10
-enter_field J 15 11 # on to the memo's GET
-enter_field "" 38 12 Enter
-enter_field "" 30 24 Enter
+enter_field J 38 12
+enter_field "" 15 11 Enter
+members_notes_passed_over
 wait_until 5 "the member added" row_matches 24 "^Press any key to continue"
 enter_field k 15 4
 e2e_keys C-End

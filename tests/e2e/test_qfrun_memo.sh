@@ -7,7 +7,6 @@
 # file is read back by dbfread and by Perl's XBase (when installed).
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/members_app.sh"
-MEMO_GET_STOPS=1
 
 PYTHON=/usr/bin/python3
 "$PYTHON" -c 'import dbfread' 2>/dev/null || { echo "SKIP: no python3-dbfread"; exit "$E2E_SKIPPED"; }

@@ -195,6 +195,15 @@ TEST(Application, EscOnARefusedValueAbandonsTheNewMember) {
     KeysThenStop console("A00000{C-w}{Esc}k{C-w}Q");
     EXPECT_EQ(RunApplication(console, "MEMBERS"), 0);
     EXPECT_EQ(xbase::Table::Open("MEMBERS.DBF")->recordCount(), 0u);
+
+    // Given up on a state looked up in STATES: the application goes on in MEMBERS, not
+    // in the lookup database (Update shows the members, none yet).
+    KeysThenStop lookup("A00012031588YSMITH{Enter}JOHN{Enter}12 ELM ST{Enter}{Enter}ZZ{C-w}{Esc}k{C-w}U");
+    EXPECT_EQ(RunApplication(lookup, "MEMBERS"), -1);
+    EXPECT_EQ(TrimmedRow(lookup.video(), 25),
+              "Next Prev Top  Bot  Quit Edit Set  List Find Help Del            1/0");
+    EXPECT_EQ(xbase::Table::Open("MEMBERS.DBF")->recordCount(), 0u);
+    EXPECT_EQ(xbase::Table::Open("STATES.DBF")->recordCount(), 2u);
 }
 
 // Esc on a refused value in Edit leaves the member as it was; a value the rules take is

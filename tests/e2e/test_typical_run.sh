@@ -508,8 +508,8 @@ e2e_text 00042
 e2e_text JONES
 e2e_keys Enter
 e2e_text 031590T125.50
-# The amount typed to its last decimal goes on to the memo's GET, where Enter ends the form.
-wait_until 5 "the cursor on the memo's GET" cursor_at 12 5
+# Stored: its notes are offered on the memo's GET, and passed over.
+e2e_wait_for '^Ctrl PgDn to write the notes, Enter to go on' 5
 e2e_keys Enter
 e2e_wait_for '^Press any key to continue' 5
 e2e_assert_screen 'Amount\.\.: +125\.50 +Tax: +10\.04'

@@ -48,6 +48,13 @@ Lines MainBody(const Compilation& compilation) {
     return Lines(lines.begin() + 20, lines.end());
 }
 
+// The `count` lines after the first that reads `line` (fewer at the end).
+Lines LinesAfter(const Lines& lines, const std::string& line, std::size_t count) {
+    const auto at = std::find(lines.begin(), lines.end(), line);
+    EXPECT_NE(at, lines.end()) << line;
+    return at == lines.end() ? Lines{} : Lines(at + 1, std::min(at + 1 + static_cast<long>(count), lines.end()));
+}
+
 bool Contains(const Lines& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
@@ -185,11 +192,7 @@ TEST(SalesApplication, RptAndLabDifferOnlyInTheirWordsAndForm) {
 // form), a form that is not there, output to the console (on a cleared screen, and
 // waiting for a key), a selection with no record.
 TEST(OutputProcedures, LinesThatKeepTheApplicationRunning) {
-    const auto after = [](const Lines& lines, const std::string& line, std::size_t count) {
-        const auto at = std::find(lines.begin(), lines.end(), line);
-        EXPECT_NE(at, lines.end()) << line;
-        return at == lines.end() ? Lines{} : Lines(at + 1, std::min(at + 1 + static_cast<long>(count), lines.end()));
-    };
+    const auto after = LinesAfter;
     const Lines blankCriterion{"IF LEN(TRIM(MH_Cri)) = 0", "   STORE \".T.\" TO MH_Cri", "ENDIF"};
     Generated report(Sales());
     report(GenerateRPT);
@@ -241,6 +244,37 @@ TEST(AddProcedure, FirstFieldTest) {
         ASSERT_LT(read + 2, body.end());
         EXPECT_EQ(read[1], test.line);
         EXPECT_EQ(read[2], "      DO CAL");
+    }
+}
+
+// A memo is written into its record: Add types a new record past the last one and offers
+// the memos, in table order, once the record is appended; without a memo nothing of it.
+TEST(AddProcedure, MemosAreOfferedOnceTheRecordIsAppended) {
+    const auto addOf = [](int memos) {
+        Compilation c = Sales();
+        int seen = 0;
+        for (int n = 1; n <= c.fields.fieldCount; ++n)
+            if (c.fields.slot(n).fieldType == "M" && ++seen > memos) c.fields.slot(n).fieldType = "C";
+        if (memos == 2) c.fields.slot(2).fieldType = "M";  // NAME at 4,16, before NOTES
+        Generated run(c);
+        run([](ProgramWriter& w, const Compilation& comp) { EXPECT_TRUE(GenerateADD(w, comp)); });
+        return run.body();
+    };
+    const Lines none = addOf(0);
+    for (const char* line : {"STORE RECNO() TO MH_Rec", "   GOTO BOTTOM", "      @21,16 GET NOTES"})
+        EXPECT_FALSE(Contains(none, line)) << line;
+    for (int memos : {1, 2}) {
+        SCOPED_TRACE(memos);
+        const Lines add = addOf(memos);
+        const auto after = [&add](const std::string& line, std::size_t count) { return LinesAfter(add, line, count); };
+        EXPECT_EQ(after("   DO INT", 5), (Lines{"   GOTO BOTTOM", "   IF .NOT. EOF()", "      SKIP", "   ENDIF", "   DO FMT"}));
+        Lines offered{"      STORE RECNO() TO MH_Rec", "      @24,0 SAY SPACE(78)",
+                      "      @24,0 SAY \"Ctrl PgDn to write the notes, Enter to go on\""};
+        if (memos == 2) offered.push_back("      @4,16 GET NAME");
+        offered.insert(offered.end(), {"      @21,16 GET NOTES", "      READ", "      @24,0 SAY SPACE(78)",
+                                       "      @24,0 SAY \"Press any key to continue\""});
+        EXPECT_EQ(after("      DO REP", offered.size()), offered);
+        EXPECT_EQ(after("ENDDO", 4), (Lines{"IF MH_Rec <= RECCOUNT()", "   GOTO MH_Rec", "ENDIF", "RELEASE MH_Wait"}));
     }
 }
 

@@ -103,7 +103,7 @@ TEST(Application, OptionAAddsAMemberThroughTheFormAndOptionUShowsIt) {
     ScratchDir dir;
     CompileExample("DB3");
     KeysThenStop console("A00012031588YSMITH{Enter}JOHN{Enter}12 ELM ST{Enter}{Enter}CA925011234"
-                         "9515551234S{Enter}50{Enter}20{Enter}k{C-w}Q");  // Enter passes the memo's GET
+                         "9515551234S50{Enter}20{Enter}{Enter}k{C-w}Q");  // Enter passes the notes offered
     EXPECT_EQ(RunApplication(console, "MEMBERS"), 0);
     const auto table = xbase::Table::Open("MEMBERS.DBF");
     ASSERT_EQ(table->recordCount(), 1u);
@@ -132,7 +132,7 @@ TEST(Application, OptionAAddsAMemberThroughTheFormAndOptionUShowsIt) {
 // refused first), then the key that goes on.
 std::string AddedMember(const std::string& memberNo, const std::string& lastName) {
     return memberNo + "031588Y" + lastName + "{Enter}JOHN{Enter}12 ELM ST{Enter}{Enter}CA925011234"
-           "9515551234S50{Enter}20{Enter}k";
+           "9515551234S50{Enter}20{Enter}{Enter}k";  // Enter passes the notes offered
 }
 
 // The example with SMITH added, then JONES; the database closed again.

@@ -1,0 +1,495 @@
+#!/usr/bin/env bash
+# A real job from an empty directory, as a new user does it: a parts inventory painted
+# and defined in qform (a two-field key, a %LIST rule, a range, decimals, a date without
+# range, a logical, a memo and a calculated value), saved, compiled from qfcomp's front
+# screen in the DB3 dialect and in DB3+, the DB3 application run by qfrun and by its
+# Harbour build side by side with the same keys (crosscheck_lib.sh), the DB3+ one by
+# qfrun. Dates typed with two-digit years, a price with decimals, notes typed on Add,
+# Find by the start of the key, Esc out of a refused Add and a refused Edit, and the
+# options S, R, L and M with the files qfcomp writes beside the application. The
+# databases are read back by dbfread, and the notes by a small program run by qfrun and
+# by Harbour. Each step names what the user did and what was expected of it. Skipped
+# where there is no Harbour.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/harbour_lib.sh"
+source "$(dirname "$0")/crosscheck_lib.sh"
+
+hb_find_or_skip
+
+# ---- Steps: a failure names the step and the user's action, then what was expected
+# (the helpers' own message) and the screen seen.
+STEP="starting"
+ACTION=""
+step() {
+    STEP=$1 ACTION=$2
+    echo "step: $STEP" >&2
+}
+lib_fail() {
+    echo "FAIL: $*" >&2
+    echo "--- screen:" >&2
+    e2e_screen >&2 2>/dev/null
+    exit 1
+}
+e2e_fail() { lib_fail "step \"$STEP\" ($ACTION): $*"; }
+
+PY=$HB_PYTHON
+WORK=$E2E_DIR/work
+mkdir "$WORK"
+
+# Runs Python on the standard input with dbfread at hand; the step fails with what it
+# printed when it ends other than 0.
+check_py() {
+    local what=$1 out
+    shift
+    out=$("$PY" - "$@" 2>&1) || e2e_fail "$what: $out"
+}
+
+# ---- qform ----------------------------------------------------------------------------
+status_at() { printf '^R:%2d C:%2d ' "$1" "$2"; }
+at() {
+    local row=$1 column=$2 keys=(Home) k
+    for ((k = 1; k < row; ++k)); do keys+=(Down); done
+    for ((k = 1; k < column; ++k)); do keys+=(Right); done
+    e2e_keys "${keys[@]}"
+    e2e_wait_for "$(status_at "$row" "$column")" 5
+}
+repeat() {
+    local key=$1 times=$2 keys=() k
+    for ((k = 0; k < times; ++k)); do keys+=("$key"); done
+    e2e_keys "${keys[@]}"
+}
+pad() { printf "%-$2s" "$1"; }
+cells() { printf '■%.0s' $(seq "$1"); }
+
+# F6 on the field at ROW, COLUMN; Enter over Field Number and Same As, then the items
+# (text typed, <Key> a key); the form must show CHECK; Esc closes it.
+define() {
+    local row=$1 column=$2 check=$3 item
+    shift 3
+    at "$row" "$column"
+    e2e_keys F6
+    e2e_wait_for "DEFINE FIELD'S DATA" 5
+    e2e_keys Enter Enter
+    for item in "$@"; do
+        case $item in
+            '<'*'>') e2e_keys "${item:1:${#item}-2}" ;;
+            *) e2e_text "$item" ;;
+        esac
+    done
+    e2e_wait_for "$check" 5
+    e2e_keys Escape
+    e2e_wait_gone "DEFINE FIELD'S DATA" 5
+}
+
+e2e_start
+step "start" "qfmenu started in an empty directory"
+e2e_type "cd $WORK && $BIN_DIR/qfmenu; echo \"qfmenu \$?\""
+e2e_wait_for '^║ +qForm Menu +║$' 5
+
+step "paint" "F1 for qform, Enter, labels typed and fields made with F5"
+e2e_keys F1
+e2e_wait_for 'qFORM version 1\.21' 5
+e2e_keys Enter
+e2e_wait_for "$(status_at 1 1)" 5
+label() { at "$1" "$2"; e2e_text "$3"; }
+label 2 20 'PARTS INVENTORY'
+label 4 3 'Part no.:'
+label 4 24 'Descr.:'
+label 5 3 'Category:'
+label 5 24 'Qty...:'
+label 6 3 'Price...:'
+label 6 24 'Rcvd..:'
+label 7 3 'Active..:'
+label 7 24 'Notes.:'
+label 8 3 'Value...:'
+field() { at "$1" "$2"; repeat F5 "$3"; }
+field 4 13 8   # 1 PARTNO C, first key field
+field 4 32 20  # 2 DESCR  C, second key field
+field 5 13 1   # 3 CATEG  C, %LIST(ABC)
+field 5 32 5   # 4 QTY    N, range 1 - 9999
+field 6 13 8   # 5 PRICE  N 8.2, the default picture
+field 6 32 8   # 6 RECVD  D, no range
+field 7 13 1   # 7 ACTIVE L
+field 7 32 4   # 8 NOTES  M
+field 8 13 12  # 9 VALUE  N 12.2, calculated
+e2e_wait_for_row 4 "  Part no.: $(cells 8)   Descr.: $(cells 20)"
+e2e_wait_for_row 8 "  Value...: $(cells 12)"
+at 8 13
+e2e_wait_for "$(status_at 8 13).* F: 9 L:12 F1 = HELP" 5
+
+step "define the fields" "F6 on each field and its form filled in"
+define 4 13 'File/Display/Calc:  0' 'partno ' 0 C '<Enter>' "$(pad 'Part number' 76)" "$(pad '@!' 75)"
+define 4 32 'File/Display/Calc:  1' 'descr  ' 1 C '<Enter>' "$(pad 'Description' 76)"
+define 5 13 'Edit: %LIST\(ABC\)' 'categ  ' F C '<Enter>' "$(pad '%LIST(ABC)' 40)" "$(pad 'Category' 76)" \
+    "$(pad '!' 75)"
+define 5 32 'High Value: 9999' 'qty    ' F N '<Enter>' '<Enter>' '<Enter>' 1 '<Enter>' 9999 '<Enter>' \
+    "$(pad 'Quantity' 76)"
+# The price: two decimals, its picture left as the form makes it.
+define 6 13 'Decimal Positions: 2' 'price  ' F N '<Enter>' 2 '<Enter>' '<Enter>' '<Enter>' '<Enter>' \
+    "$(pad 'Unit price' 76)"
+# The date: Low and High Value passed over.
+define 6 32 'Type: D' 'recvd  ' F D '<Enter>' '<Enter>' '<Enter>' '<Enter>' "$(pad 'Received' 76)"
+define 7 13 'Type: L' 'active ' F L '<Enter>' '<Enter>' "$(pad 'Active (Y/N)' 76)"
+define 7 32 'Type: M' 'notes  ' F M '<Enter>' "$(pad 'Notes' 76)"
+define 8 13 'MA_QTY\*MA_PRICE' 'value  ' C N 2 '<Enter>' '<Enter>' '<Enter>' "$(pad 'Stock value' 76)" \
+    '<Enter>' '<Enter>' "$(pad 'MA_QTY*MA_PRICE' 75)"
+
+step "system and file forms" "F10 P, the system form filled in, F10, the file form filled in, Esc"
+e2e_keys F10
+e2e_wait_for 'Clear Dir dOs Load Parms Save Quit' 5
+e2e_keys p
+e2e_wait_for 'DEFINE SYSTEM INFORMATION' 5
+e2e_text 'parts   '
+e2e_text '2026'
+e2e_text 'Pat Jones'
+e2e_keys Enter Enter
+e2e_text 'Parts kept in the workshop'
+e2e_keys Enter
+e2e_wait_for '^║  PRG Y   ADD Y   CAL Y   DIS Y   FMT Y   FND Y   HLP Y   INT Y   LAB Y       ║$' 5
+e2e_assert_screen 'System Name: PARTS +Copyright Date: 2026'
+e2e_keys F10
+e2e_wait_for "DEFINE FILE'S INFORMATION" 5
+e2e_text 'parts   '
+e2e_text 'partkey '
+e2e_text 'parts inventory'
+e2e_keys Enter
+e2e_text 'part'
+e2e_wait_for 'Database Name: PARTS +Index Name: PARTKEY' 5
+e2e_keys Escape
+e2e_wait_gone "DEFINE FILE'S INFORMATION" 5
+
+step "save" "F10 S and Enter under the system name, F10 Q"
+e2e_keys F10
+e2e_wait_for 'Clear Dir dOs Load Parms Save Quit' 5
+e2e_keys s
+e2e_wait_for 'Enter screen name: +PARTS' 5
+e2e_keys Enter
+e2e_wait_for_file "$WORK/PARTS.SPM" 5
+e2e_keys F10
+e2e_wait_for 'Clear Dir dOs Load Parms Save Quit' 5
+e2e_keys q
+e2e_wait_for '^║ +qForm Menu +║$' 5
+check_py "PARTS.FLD does not hold the fields as defined" "$WORK/PARTS.FLD" <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+def counted(r, offset, capacity):
+    return r[offset + 1:offset + 1 + min(r[offset], capacity)].decode("cp437").rstrip()
+got = [(counted(r, 0, 7), counted(r, 17, 1), counted(r, 19, 1), r[21], counted(r, 57, 40))
+       for r in (data[k:k + 409] for k in range(0, len(data), 409))]
+want = [("PARTNO", "0", "C", 0, ""), ("DESCR", "1", "C", 0, ""), ("CATEG", "F", "C", 0, "%LIST(ABC)"),
+        ("QTY", "F", "N", 0, ""), ("PRICE", "F", "N", 2, ""), ("RECVD", "F", "D", 0, ""),
+        ("ACTIVE", "F", "L", 0, ""), ("NOTES", "F", "M", 0, ""), ("VALUE", "C", "N", 2, "")]
+if got != want:
+    sys.exit(f"{got}")
+PY
+
+# ---- qfcomp from its front screen ------------------------------------------------------
+# F2, Ver typed (Up goes round to it), F1; the listing, a key, the menu again.
+compile() {
+    local ver=$1
+    step "compile $ver" "F2 for qfcomp, Ver $ver on its front screen, F1"
+    e2e_keys F2
+    e2e_wait_for '^║ +qFORM COMPILER +║$' 5
+    e2e_wait_for '^║ System: PARTS +║$' 5
+    e2e_keys Up
+    e2e_text "$ver"
+    [[ $ver == DB3 ]] && e2e_keys DC
+    e2e_wait_for "^║ Ver:  ${ver/+/\\+} " 5
+    e2e_keys F1
+    e2e_wait_for '^Press any key to continue\.\.\.\.\.$' 15
+    e2e_assert_screen '^Creating PARTS\.PRG '
+    e2e_keys Enter
+    e2e_wait_for '^║ +qForm Menu +║$' 5
+}
+
+compile DB3
+step "companions of DB3" "compiled from the front screen, no option to give"
+for file in VAVERE.PRG PARTS.FRM PARTS.LBL; do
+    [[ -f $WORK/$file ]] || e2e_fail "$file was not written beside the application (files: $(ls "$WORK" | tr '\n' ' '))"
+done
+# The DB3 application, as it is now, for the side-by-side run.
+DB3_DIR=$E2E_DIR/db3
+mkdir "$DB3_DIR"
+cp "$WORK"/*.* "$DB3_DIR/"
+
+compile DB3+
+step "companions of DB3+" "compiled from the front screen, no option to give"
+for file in PARTS.BIN QFMM.BIN ROZAV.BIN VAVERE.BIN RAZEZAVU.BIN VAVERE.PRG PARTS.FRM PARTS.LBL; do
+    [[ -f $WORK/$file ]] || e2e_fail "$file was not written beside the application (files: $(ls "$WORK" | tr '\n' ' '))"
+done
+e2e_keys F10
+e2e_wait_for '^qfmenu 0$' 5
+
+# ---- The DB3 application by qfrun and by Harbour, side by side -------------------------
+step "Harbour build" "the DB3 application built with Harbour"
+XC_NAME=PARTS XC_QF=$DB3_DIR/qf XC_HB=$DB3_DIR/hb
+mkdir -p "$XC_QF" "$XC_HB"
+cp "$DB3_DIR"/*.* "$XC_QF/"
+cp "$DB3_DIR"/*.* "$XC_HB/"
+for source in PARTS.PRG:parts:-n2 PARTS.PRC:parts_prc:-n VAVERE.PRG:vavere:-n2; do
+    IFS=: read -r file object mode <<<"$source"
+    HB_TEST_HEADER=$HB_FIXTURES/commit_when_idle.ch hb_compile "$DB3_DIR/$file" "$HB_WORK/$object.c" "$mode"
+done
+hb_compile "$HB_FIXTURES/commit_when_idle.prg" "$HB_WORK/commit_when_idle.c" -n
+hb_link "$HB_WORK/parts" trm parts.c parts_prc.c vavere.c commit_when_idle.c
+
+# The memo's GET (row 7, columns 31 to 34) is left out of the comparison: qfrun shows
+# "memo" or "MEMO" there as dBASE III does, Harbour's GET the memo's text.
+xc_known_differences() { cat; }
+blank_memo_cells() { sed -E '8s/^(.{31}).{0,4}/\1    /; s/ +$//'; }
+xc_screens_agree() {
+    local pattern=$1
+    XC_SCREEN_QF="$(xc_screen qf | blank_memo_cells)
+cursor $(xc_cursor qf)"
+    XC_SCREEN_HB="$(xc_screen hb | blank_memo_cells)
+cursor $(xc_cursor hb)"
+    [[ $XC_SCREEN_QF == "$XC_SCREEN_HB" ]] || return 1
+    [[ -z $pattern ]] || grep -Eq -- "$pattern" <<<"$XC_SCREEN_HB"
+}
+# Waits until both sessions show PATTERN, each on its own (a screen the two draw
+# differently, as the memo editor).
+both_show() {
+    local session
+    for session in qf hb; do
+        E2E_TARGET=$session e2e_wait_for "$1" "${2:-10}"
+    done
+}
+records() {
+    check_py "$1" "$XC_QF/PARTS.DBF" "$XC_HB/PARTS.DBF" "$2"
+}
+
+MENU='parts inventory main menu'
+BLANK='^Press Ctrl End without entering data to exit'
+BAR='^Next Prev Top  Bot  Quit Edit Set  List Find Help Del'
+
+xc_start
+step "main menu" "qfrun PARTS and the Harbour build started"
+xc_step "the main menu" "$MENU"
+
+# Add: the fields in order; NOTES, if given, typed into the memo editor (Ctrl+PgDn, the
+# text, Ctrl+W) before Enter ends the form.
+add_part() {
+    local partno=$1 descr=$2 categ=$3 qty=$4 price=$5 received=$6 active=$7 notes=${8:-}
+    xc_text "$partno"
+    xc_keys Enter
+    xc_text "$descr"
+    xc_keys Enter
+    xc_text "$categ$qty"
+    xc_keys Enter
+    xc_text "$price"
+    xc_keys Enter
+    xc_text "$received$active"
+    if [[ -n $notes ]]; then
+        xc_keys C-PgDn
+        both_show 'Notes|memo|MEMO|Ctrl|^ *$'
+        xc_text "$notes"
+        xc_keys C-w
+        both_show "$BLANK"
+    fi
+    xc_keys Enter
+}
+
+step "add the first part" "A, AB-100 Hex bolt, category A, 10 at 1.25, received 12/31/26, active, notes on Ctrl+PgDn"
+xc_keys A
+xc_step "the blank form" "$BLANK"
+add_part AB-100 'Hex bolt' A 10 1.25 123126 Y 'Keep dry, order in May'
+xc_step "the first part stored" '^Press any key to continue'
+e2e_assert_screen 'Price\.\.\.: +1\.25 '
+e2e_assert_screen 'Value\.\.\.: +12\.50'
+e2e_assert_screen 'Rcvd\.\.: 12/31/26'
+xc_keys k
+step "add the second part" "ZZ-999 Zinc plate, category B, 4 at 2.50, received 01/15/49, not active, no notes"
+xc_step "a blank form again" "$BLANK"
+add_part ZZ-999 'Zinc plate' B 4 2.50 011549 N
+xc_step "the second part stored" '^Press any key to continue'
+e2e_assert_screen 'Rcvd\.\.: 01/15/49'
+xc_keys k
+xc_step "a blank form again" "$BLANK"
+
+STORED='
+import sys, datetime, dbfread
+for path in sys.argv[1:3]:
+    got = [(r["PARTNO"], r["DESCR"], r["CATEG"], r["QTY"], r["PRICE"], r["RECVD"], r["ACTIVE"], r["NOTES"] or "")
+           for r in dbfread.DBF(path, load=True).records]
+    want = [("AB-100", "Hex bolt", "A", 10, 1.25, datetime.date(2026, 12, 31), True, "Keep dry, order in May"),
+            ("ZZ-999", "Zinc plate", "B", 4, 2.5, datetime.date(2049, 1, 15), False, "")]
+    if got != want:
+        sys.exit(f"{path}:\n  {got}\nwanted\n  {want}")
+'
+step "the parts stored" "the two parts added; PARTS.DBF read by dbfread"
+records "the records are not those typed (dates of 2026 and 2049, 1.25, the notes on the new record)" <<<"$STORED"
+
+step "a refused Add left with Esc" "a third part of category X (refused), then Esc"
+xc_text AC-300
+xc_keys Enter
+xc_text Axle
+xc_keys Enter
+xc_text X3
+xc_keys Enter
+xc_text 4
+xc_keys Enter
+xc_text 060126N
+xc_keys Enter
+xc_step "the category refused" 'Must be: A B C'
+xc_keys Escape
+xc_step "the new part abandoned, said so"
+e2e_screen | grep -q 'Must be: A B C' && e2e_fail "the refusal is still shown after Esc"
+records "Esc on the refused part stored something" <<<"$STORED"
+if e2e_screen | grep -Eq "$BLANK"; then
+    xc_keys C-End
+fi
+xc_step "the main menu after Add" "$MENU"
+
+step "find by the start of the key" "U, F, ZZ and Enter over the key's fields"
+xc_keys U
+xc_step "the update screen" "$BAR"
+e2e_assert_screen 'Part no\.: AB-100'
+xc_keys F
+xc_step "the find screen" '^Enter data to find in open fields'
+e2e_assert_screen '^  Part no\.: +Descr\.: *$'
+xc_text ZZ
+xc_keys Enter Enter
+xc_step "the part found" 'Part no\.: ZZ-999'
+xc_keys F
+xc_step "the find screen" '^Enter data to find in open fields'
+xc_text AB
+xc_keys Enter Enter
+xc_step "the part found" 'Part no\.: AB-100'
+
+step "a refused Edit left with Esc" "E on AB-100, the quantity changed to 7, category X (refused), then Esc"
+xc_keys E
+xc_step "the edit form"
+xc_keys Enter
+xc_keys C-y
+xc_text X7
+xc_keys Enter Enter Enter Enter Enter
+xc_step "the category refused" 'Must be: A B C'
+xc_keys Escape
+xc_step "the edit abandoned" "$BAR"
+e2e_assert_screen 'Qty\.\.\.: +10'
+records "Esc on the refused edit changed the part" <<<"$STORED"
+xc_keys Q
+xc_step "the main menu after Update" "$MENU"
+
+step "S: a sort name" "S, A, BYPRICE on PRICE descending, PgDn, S"
+xc_keys S
+xc_step "the sort/select list" 'Sort/Select Definitions'
+xc_keys A
+xc_step "a new sort name"
+xc_text BYPRICE
+xc_keys Enter Enter Enter Enter
+xc_text PRICE
+xc_keys Enter
+xc_text D
+xc_keys NPage
+xc_step "the question" 'S - Save'
+xc_keys S
+xc_step "the sort name saved" 'BYPRICE'
+xc_keys Q
+xc_step "the main menu after S" "$MENU"
+
+step "M, R and L" "mail merge, report and labels with BYPRICE, to files"
+xc_outputs BYPRICE '\.T\.' "$MENU"
+step "Q" "Q on the main menu; the files of both compared"
+XC_REPORTS=REPORT.TXT xc_finish
+check_py "REPORT.TXT or LABELS.TXT does not hold the parts in price order" "$XC_QF" <<'PY'
+import pathlib, sys
+folder = pathlib.Path(sys.argv[1])
+report, labels = ((folder / name).read_text("cp437") for name in ("REPORT.TXT", "LABELS.TXT"))
+for text, name in ((report, "REPORT.TXT"), (labels, "LABELS.TXT")):
+    if not 0 <= text.find("ZZ-999") < text.find("AB-100"):
+        sys.exit(f"{name}:\n{text}")
+if "1.25" not in report or "2.50" not in report:
+    sys.exit(f"REPORT.TXT shows the prices otherwise:\n{report}")
+PY
+
+# ---- The notes read back by qfrun and by Harbour, each in the other's files too ----------
+step "notes read back" "a program that prints the notes of AB-100, run by qfrun and by Harbour"
+printf '%s\r\n' 'SET TALK OFF' 'SET ALTERNATE TO READBACK.TXT' 'SET ALTERNATE ON' 'USE PARTS' \
+    'LOCATE FOR PARTNO = "AB-100"' '? "NOTES=[" + TRIM(NOTES) + "]"' 'CLOSE ALTERNATE' 'USE' 'QUIT' \
+    >"$E2E_DIR/READBACK.PRG"
+hb_compile "$E2E_DIR/READBACK.PRG" "$HB_WORK/readback.c" -n2
+hb_link "$HB_WORK/readback" cgi readback.c
+for dir in "$XC_QF" "$XC_HB"; do
+    cp "$E2E_DIR/READBACK.PRG" "$dir/"
+    for reader in Harbour qfrun; do
+        rm -f "$dir/READBACK.TXT"
+        if [[ $reader == Harbour ]]; then
+            hb_run_cgi "$dir" "$HB_WORK/readback" || e2e_fail "Harbour's READBACK did not end well in $dir: $(cat "$dir/out.log")"
+        else
+            e2e_type "clear; cd $dir && $BIN_DIR/qfrun READBACK; echo \"qfrun \$?\""
+            e2e_wait_for '^qfrun 0$' 10
+        fi
+        grep -q 'NOTES=\[Keep dry, order in May\]' "$dir/READBACK.TXT" ||
+            e2e_fail "$reader read other notes in $dir: $(cat "$dir/READBACK.TXT")"
+    done
+done
+
+# ---- The DB3+ application, run by qfrun -------------------------------------------------
+step "DB3+ add" "qfrun PARTS of the DB3+ compilation, A, a part received 01/15/49 at 1.25 with notes"
+e2e_type "clear; cd $WORK && $BIN_DIR/qfrun PARTS; echo \"qfrun \$?\""
+e2e_wait_for "$MENU" 10
+e2e_keys A
+e2e_wait_for "$BLANK" 5
+e2e_text CD-400
+e2e_keys Enter
+e2e_text 'Cotter pin'
+e2e_keys Enter
+e2e_text C12
+e2e_keys Enter
+e2e_text 1.25
+e2e_keys Enter
+e2e_text 011549Y
+e2e_keys C-PgDn
+e2e_wait_gone "$BLANK" 5
+e2e_text 'Bin 4'
+e2e_keys C-w
+e2e_wait_for "$BLANK" 5
+e2e_assert_screen 'Notes\.: MEMO'
+e2e_keys Enter
+e2e_wait_for '^Press any key to continue' 5
+e2e_assert_screen 'Value\.\.\.: +15\.00'
+e2e_text k
+e2e_wait_for "$BLANK" 5
+e2e_keys C-End
+e2e_wait_for "$MENU" 5
+check_py "the DB3+ part is not stored as typed" "$WORK/PARTS.DBF" <<'PY'
+import sys, datetime, dbfread
+got = [(r["PARTNO"], r["PRICE"], r["RECVD"], r["NOTES"]) for r in dbfread.DBF(sys.argv[1], load=True).records]
+if got != [("CD-400", 1.25, datetime.date(2049, 1, 15), "Bin 4")]:
+    sys.exit(f"{got}")
+PY
+
+step "DB3+ S" "S on the DB3+ main menu, Q"
+e2e_keys S
+e2e_wait_for 'Sort/Select Definitions' 10
+e2e_keys Q
+e2e_wait_for "$MENU" 5
+for option in R L; do
+    step "DB3+ $option" "$option, to the file $option.TXT, NOSORT"
+    e2e_keys "$option"
+    e2e_wait_for 'Output Definition Screen' 5
+    e2e_keys Enter
+    e2e_text NY
+    e2e_text "$option.TXT"
+    e2e_keys Enter
+    e2e_text NOSORT
+    e2e_keys Enter
+    e2e_wait_for '^ {13}PARTS' 5
+    e2e_keys Enter Enter
+    e2e_wait_for "$MENU" 5
+    e2e_wait_for_file "$WORK/$option.TXT" 5
+    grep -q CD-400 "$WORK/$option.TXT" || e2e_fail "$option.TXT does not list the part: $(cat "$WORK/$option.TXT")"
+done
+step "DB3+ M" "M, NOSORT"
+e2e_keys M
+e2e_wait_for 'Output Definition Screen' 5
+e2e_keys Enter
+e2e_text NOSORT
+e2e_keys Enter Enter
+e2e_wait_for '\.T\.|NOSORT' 5
+e2e_keys Enter
+e2e_wait_for "$MENU" 5
+e2e_keys Q
+e2e_wait_for '^qfrun 0$' 5
+echo "PASS"

@@ -236,7 +236,7 @@ hb_link "$HB_WORK/parts" trm parts.c parts_prc.c vavere.c commit_when_idle.c
 # The memo's GET (row 7, columns 31 to 34) is left out of the comparison: qfrun shows
 # "memo" or "MEMO" there as dBASE III does, Harbour's GET the memo's text.
 xc_known_differences() { cat; }
-blank_memo_cells() { sed -E '8s/^(.{31}).{0,4}/\1    /; s/ +$//'; }
+blank_memo_cells() { sed -E '7s/^(.{31}).{0,4}/\1    /; s/ +$//'; }
 xc_screens_agree() {
     local pattern=$1
     XC_SCREEN_QF="$(xc_screen qf | blank_memo_cells)
@@ -254,8 +254,20 @@ both_show() {
         E2E_TARGET=$session e2e_wait_for "$1" "${2:-10}"
     done
 }
+# Waits until the screen of each SESSION differs from SCREEN_session: WHAT.
+screens_changed() {
+    local what=$1 session deadline=$(($(e2e_now_ms) + 10000))
+    shift
+    for session in "$@"; do
+        local before=SCREEN_$session
+        while [[ $(xc_screen "$session") == "${!before}" ]]; do
+            (($(e2e_now_ms) < deadline)) || E2E_TARGET=$session e2e_fail "the screen of $session did not change: $what"
+            sleep 0.01
+        done
+    done
+}
 records() {
-    check_py "$1" "$XC_QF/PARTS.DBF" "$XC_HB/PARTS.DBF" "$2"
+    check_py "$1" "$XC_QF/PARTS.DBF" "$XC_HB/PARTS.DBF"
 }
 
 MENU='parts inventory main menu'
@@ -266,25 +278,41 @@ xc_start
 step "main menu" "qfrun PARTS and the Harbour build started"
 xc_step "the main menu" "$MENU"
 
-# Add: the fields in order; NOTES, if given, typed into the memo editor (Ctrl+PgDn, the
-# text, Ctrl+W) before Enter ends the form.
+# The form's GETs (column, row): after each entry the cursor must stand on the next one.
+AT_DESCR="31 3" AT_CATEG="12 4" AT_QTY="31 4" AT_PRICE="12 5" AT_RECVD="31 5" AT_ACTIVE="12 6" AT_NOTES="31 6"
+# Types TEXT (then KEYS) into both; the cursor of each must then be at X Y: WHAT.
+xc_field() {
+    local text=$1 x=$2 y=$3 what=$4 session
+    shift 4
+    [[ -n $text ]] && xc_text "$text"
+    (($# > 0)) && xc_keys "$@"
+    for session in qf hb; do
+        E2E_TARGET=$session wait_until 5 "$what on $session, the cursor at $x,$y" cursor_at "$x" "$y"
+    done
+}
+
+# Add: the fields in order, each taking the cursor to the next (the price fills its
+# decimals, the date its six digits, the category and the flag their one cell); NOTES,
+# if given, typed into the memo editor (Ctrl+PgDn, the text, Ctrl+W); Enter on the
+# notes ends the form.
 add_part() {
     local partno=$1 descr=$2 categ=$3 qty=$4 price=$5 received=$6 active=$7 notes=${8:-}
-    xc_text "$partno"
-    xc_keys Enter
-    xc_text "$descr"
-    xc_keys Enter
-    xc_text "$categ$qty"
-    xc_keys Enter
-    xc_text "$price"
-    xc_keys Enter
-    xc_text "$received$active"
+    xc_field "$partno" $AT_DESCR "the part number and Enter" Enter
+    xc_field "$descr" $AT_CATEG "the description and Enter" Enter
+    xc_field "$categ" $AT_QTY "the category"
+    xc_field "$qty" $AT_PRICE "the quantity and Enter" Enter
+    xc_field "$price" $AT_RECVD "the price $price (filling its decimals)"
+    xc_field "$received" $AT_ACTIVE "the date $received"
+    xc_field "$active" $AT_NOTES "the active flag"
     if [[ -n $notes ]]; then
+        SCREEN_qf=$(xc_screen qf) SCREEN_hb=$(xc_screen hb)
         xc_keys C-PgDn
-        both_show 'Notes|memo|MEMO|Ctrl|^ *$'
+        screens_changed "Ctrl+PgDn on the memo's field opens the memo editor" qf hb
         xc_text "$notes"
         xc_keys C-w
+        both_show "Part no\.: $partno .*Descr\.: $descr"
         both_show "$BLANK"
+        E2E_TARGET=qf e2e_wait_for 'Notes\.: MEMO' 5
     fi
     xc_keys Enter
 }
@@ -303,6 +331,7 @@ xc_step "a blank form again" "$BLANK"
 add_part ZZ-999 'Zinc plate' B 4 2.50 011549 N
 xc_step "the second part stored" '^Press any key to continue'
 e2e_assert_screen 'Rcvd\.\.: 01/15/49'
+e2e_assert_screen 'Value\.\.\.: +10\.00'
 xc_keys k
 xc_step "a blank form again" "$BLANK"
 
@@ -320,17 +349,16 @@ step "the parts stored" "the two parts added; PARTS.DBF read by dbfread"
 records "the records are not those typed (dates of 2026 and 2049, 1.25, the notes on the new record)" <<<"$STORED"
 
 step "a refused Add left with Esc" "a third part of category X (refused), then Esc"
-xc_text AC-300
-xc_keys Enter
-xc_text Axle
-xc_keys Enter
-xc_text X3
-xc_keys Enter
-xc_text 4
-xc_keys Enter
-xc_text 060126N
+xc_field AC-300 $AT_DESCR "the part number and Enter" Enter
+xc_field Axle $AT_CATEG "the description and Enter" Enter
+xc_field X $AT_QTY "the category"
+xc_field 3 $AT_PRICE "the quantity and Enter" Enter
+xc_field 4.00 $AT_RECVD "the price"
+xc_field 060126 $AT_ACTIVE "the date"
+xc_field N $AT_NOTES "the active flag"
 xc_keys Enter
 xc_step "the category refused" 'Must be: A B C'
+xc_field "" $AT_CATEG "the category asked again"
 xc_keys Escape
 xc_step "the new part abandoned, said so"
 e2e_screen | grep -q 'Must be: A B C' && e2e_fail "the refusal is still shown after Esc"
@@ -340,33 +368,37 @@ if e2e_screen | grep -Eq "$BLANK"; then
 fi
 xc_step "the main menu after Add" "$MENU"
 
-step "find by the start of the key" "U, F, ZZ and Enter over the key's fields"
+step "find by the start of the key" "U, then F and AB, F and ZZ, each with Enter over the key's two fields"
 xc_keys U
 xc_step "the update screen" "$BAR"
-e2e_assert_screen 'Part no\.: AB-100'
-xc_keys F
-xc_step "the find screen" '^Enter data to find in open fields'
-e2e_assert_screen '^  Part no\.: +Descr\.: *$'
-xc_text ZZ
-xc_keys Enter Enter
-xc_step "the part found" 'Part no\.: ZZ-999'
-xc_keys F
-xc_step "the find screen" '^Enter data to find in open fields'
-xc_text AB
-xc_keys Enter Enter
-xc_step "the part found" 'Part no\.: AB-100'
+e2e_assert_screen 'Part no\.: ZZ-999'
+for start in AB ZZ; do
+    xc_keys F
+    xc_step "the find screen" '^Enter data to find in open fields'
+    e2e_assert_screen '^  Part no\.: +Descr\.: *$'
+    xc_text $start
+    xc_keys Enter Enter
+    xc_step "the part found" "Part no\\.: $start-"
+done
 
-step "a refused Edit left with Esc" "E on AB-100, the quantity changed to 7, category X (refused), then Esc"
+step "a refused Edit left with Esc" "E on ZZ-999, the quantity changed to 7, category X (refused), then Esc"
 xc_keys E
-xc_step "the edit form"
-xc_keys Enter
+xc_step_same "the edit form"
+xc_field "" $AT_DESCR "Enter on the part number" Enter
+xc_field "" $AT_CATEG "Enter on the description" Enter
+xc_field X $AT_QTY "the category"
 xc_keys C-y
-xc_text X7
-xc_keys Enter Enter Enter Enter Enter
+xc_field 7 $AT_PRICE "the quantity and Enter" Enter
+xc_field "" $AT_RECVD "Enter on the price" Enter
+xc_field "" $AT_ACTIVE "Enter on the date" Enter
+xc_field "" $AT_NOTES "Enter on the flag" Enter
+xc_keys Enter
 xc_step "the category refused" 'Must be: A B C'
+xc_field "" $AT_CATEG "the category asked again"
 xc_keys Escape
 xc_step "the edit abandoned" "$BAR"
-e2e_assert_screen 'Qty\.\.\.: +10'
+e2e_assert_screen 'Qty\.\.\.: +4$'
+e2e_assert_screen 'Category: B '
 records "Esc on the refused edit changed the part" <<<"$STORED"
 xc_keys Q
 xc_step "the main menu after Update" "$MENU"
@@ -431,17 +463,16 @@ e2e_type "clear; cd $WORK && $BIN_DIR/qfrun PARTS; echo \"qfrun \$?\""
 e2e_wait_for "$MENU" 10
 e2e_keys A
 e2e_wait_for "$BLANK" 5
-e2e_text CD-400
-e2e_keys Enter
-e2e_text 'Cotter pin'
-e2e_keys Enter
-e2e_text C12
-e2e_keys Enter
-e2e_text 1.25
-e2e_keys Enter
-e2e_text 011549Y
+enter_field CD-400 $AT_DESCR Enter
+enter_field 'Cotter pin' $AT_CATEG Enter
+enter_field C $AT_QTY
+enter_field 12 $AT_PRICE Enter
+enter_field 1.25 $AT_RECVD
+enter_field 011549 $AT_ACTIVE
+enter_field Y $AT_NOTES
+SCREEN_qf=$(xc_screen qf)
 e2e_keys C-PgDn
-e2e_wait_gone "$BLANK" 5
+screens_changed "Ctrl+PgDn on the memo's field opens the memo editor" qf
 e2e_text 'Bin 4'
 e2e_keys C-w
 e2e_wait_for "$BLANK" 5

@@ -117,21 +117,27 @@ e2e_wait_for_row 8 "  Value...: $(cells 12)"
 at 8 13
 e2e_wait_for "$(status_at 8 13).* F: 9 L:12 F1 = HELP" 5
 
-step "define the fields" "F6 on each field and its form filled in"
+step "define PARTNO" "F6 on the first field: key field 0, character, picture @!"
 define 4 13 'File/Display/Calc:  0' 'partno ' 0 C '<Enter>' "$(pad 'Part number' 76)" "$(pad '@!' 75)"
+step "define DESCR" "F6 on the second field: key field 1, character"
 define 4 32 'File/Display/Calc:  1' 'descr  ' 1 C '<Enter>' "$(pad 'Description' 76)"
+step "define CATEG" "F6 on the third field: file field, character, edit rule %LIST(ABC), picture !"
 define 5 13 'Edit: %LIST\(ABC\)' 'categ  ' F C '<Enter>' "$(pad '%LIST(ABC)' 40)" "$(pad 'Category' 76)" \
     "$(pad '!' 75)"
+step "define QTY" "F6 on the fourth field: numeric, no decimals, range 1 to 9999"
 define 5 32 'High Value: 9999' 'qty    ' F N '<Enter>' '<Enter>' '<Enter>' 1 '<Enter>' 9999 '<Enter>' \
     "$(pad 'Quantity' 76)"
-# The price: two decimals, its picture left as the form makes it.
-define 6 13 'Decimal Positions: 2' 'price  ' F N '<Enter>' 2 '<Enter>' '<Enter>' '<Enter>' '<Enter>' \
+step "define PRICE" "F6 on the fifth field: numeric, 2 decimals, the picture left as the form makes it"
+define 6 13 '^║ #####\.## +║$' 'price  ' F N '<Enter>' 2 '<Enter>' '<Enter>' '<Enter>' '<Enter>' \
     "$(pad 'Unit price' 76)"
-# The date: Low and High Value passed over.
+step "define RECVD" "F6 on the sixth field: date, Low and High Value passed over with Enter"
 define 6 32 'Type: D' 'recvd  ' F D '<Enter>' '<Enter>' '<Enter>' '<Enter>' "$(pad 'Received' 76)"
+step "define ACTIVE" "F6 on the seventh field: logical"
 define 7 13 'Type: L' 'active ' F L '<Enter>' '<Enter>' "$(pad 'Active (Y/N)' 76)"
+step "define NOTES" "F6 on the eighth field: memo"
 define 7 32 'Type: M' 'notes  ' F M '<Enter>' "$(pad 'Notes' 76)"
-define 8 13 'MA_QTY\*MA_PRICE' 'value  ' C N 2 '<Enter>' '<Enter>' '<Enter>' "$(pad 'Stock value' 76)" \
+step "define VALUE" "F6 on the ninth field: calculated, numeric, 2 decimals, picture left, MA_QTY*MA_PRICE"
+define 8 13 '^║ #########\.## +║$' 'value  ' C N 2 '<Enter>' '<Enter>' '<Enter>' "$(pad 'Stock value' 76)" \
     '<Enter>' '<Enter>' "$(pad 'MA_QTY*MA_PRICE' 75)"
 
 step "system and file forms" "F10 P, the system form filled in, F10, the file form filled in, Esc"
@@ -174,19 +180,22 @@ import sys
 data = open(sys.argv[1], "rb").read()
 def counted(r, offset, capacity):
     return r[offset + 1:offset + 1 + min(r[offset], capacity)].decode("cp437").rstrip()
-got = [(counted(r, 0, 7), counted(r, 17, 1), counted(r, 19, 1), r[21], counted(r, 57, 40))
-       for r in (data[k:k + 409] for k in range(0, len(data), 409))]
-want = [("PARTNO", "0", "C", 0, ""), ("DESCR", "1", "C", 0, ""), ("CATEG", "F", "C", 0, "%LIST(ABC)"),
-        ("QTY", "F", "N", 0, ""), ("PRICE", "F", "N", 2, ""), ("RECVD", "F", "D", 0, ""),
-        ("ACTIVE", "F", "L", 0, ""), ("NOTES", "F", "M", 0, ""), ("VALUE", "C", "N", 2, "")]
+got = [(counted(r, 0, 7), counted(r, 17, 1), counted(r, 19, 1), r[21], counted(r, 57, 40), counted(r, 175, 76),
+        counted(r, 329, 76)) for r in (data[k:k + 409] for k in range(0, len(data), 409))]
+want = [("PARTNO", "0", "C", 0, "", "@!", ""), ("DESCR", "1", "C", 0, "", "", ""),
+        ("CATEG", "F", "C", 0, "%LIST(ABC)", "!", ""), ("QTY", "F", "N", 0, "", "#####", ""),
+        ("PRICE", "F", "N", 2, "", "#####.##", ""), ("RECVD", "F", "D", 0, "", "", ""),
+        ("ACTIVE", "F", "L", 0, "", "", ""), ("NOTES", "F", "M", 0, "", "", ""),
+        ("VALUE", "C", "N", 2, "", "#########.##", "MA_QTY*MA_PRICE")]
 if got != want:
     sys.exit(f"{got}")
 PY
 
 # ---- qfcomp from its front screen ------------------------------------------------------
-# F2, Ver typed (Up goes round to it), F1; the listing, a key, the menu again.
+# F2, Ver typed (Up goes round to it), F1, the listing, a key, the menu again; FILE then
+# holds a line matching PATTERN.
 compile() {
-    local ver=$1
+    local ver=$1 pattern=$2 file=$3
     step "compile $ver" "F2 for qfcomp, Ver $ver on its front screen, F1"
     e2e_keys F2
     e2e_wait_for '^║ +qFORM COMPILER +║$' 5
@@ -197,12 +206,12 @@ compile() {
     e2e_wait_for "^║ Ver:  ${ver/+/\\+} " 5
     e2e_keys F1
     e2e_wait_for '^Press any key to continue\.\.\.\.\.$' 15
-    e2e_assert_screen '^Creating PARTS\.PRG '
     e2e_keys Enter
     e2e_wait_for '^║ +qForm Menu +║$' 5
+    grep -q "$pattern" "$WORK/$file" || e2e_fail "$file is not the $ver application (no line /$pattern/)"
 }
 
-compile DB3
+compile DB3 "^PROCEDURE DB3" PARTS.PRC
 step "companions of DB3" "compiled from the front screen, no option to give"
 for file in VAVERE.PRG PARTS.FRM PARTS.LBL; do
     [[ -f $WORK/$file ]] || e2e_fail "$file was not written beside the application (files: $(ls "$WORK" | tr '\n' ' '))"
@@ -212,7 +221,7 @@ DB3_DIR=$E2E_DIR/db3
 mkdir "$DB3_DIR"
 cp "$WORK"/*.* "$DB3_DIR/"
 
-compile DB3+
+compile DB3+ "^LOAD PARTS" PARTS.PRG
 step "companions of DB3+" "compiled from the front screen, no option to give"
 for file in PARTS.BIN QFMM.BIN ROZAV.BIN VAVERE.BIN RAZEZAVU.BIN VAVERE.PRG PARTS.FRM PARTS.LBL; do
     [[ -f $WORK/$file ]] || e2e_fail "$file was not written beside the application (files: $(ls "$WORK" | tr '\n' ' '))"
@@ -449,8 +458,8 @@ for dir in "$XC_QF" "$XC_HB"; do
         if [[ $reader == Harbour ]]; then
             hb_run_cgi "$dir" "$HB_WORK/readback" || e2e_fail "Harbour's READBACK did not end well in $dir: $(cat "$dir/out.log")"
         else
-            e2e_type "clear; cd $dir && $BIN_DIR/qfrun READBACK; echo \"qfrun \$?\""
-            e2e_wait_for '^qfrun 0$' 10
+            e2e_type "clear; cd $dir && $BIN_DIR/qfrun READBACK; echo \"qfrun \$? in \$(basename \$PWD)\""
+            e2e_wait_for "^qfrun 0 in $(basename "$dir")\$" 10
         fi
         grep -q 'NOTES=\[Keep dry, order in May\]' "$dir/READBACK.TXT" ||
             e2e_fail "$reader read other notes in $dir: $(cat "$dir/READBACK.TXT")"
@@ -518,7 +527,7 @@ e2e_wait_for 'Output Definition Screen' 5
 e2e_keys Enter
 e2e_text NOSORT
 e2e_keys Enter Enter
-e2e_wait_for '\.T\.|NOSORT' 5
+e2e_wait_for '\.T\.' 5
 e2e_keys Enter
 e2e_wait_for "$MENU" 5
 e2e_keys Q

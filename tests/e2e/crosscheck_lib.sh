@@ -7,6 +7,7 @@
 #   xc_build NAME DIR [COMMAND...]  # NAME compiled in DIR (COMMAND DIR writes the definition
 #                                   # first) with its companions in the dialect XC_VER; the copies
 #                                   # DIR/qf and DIR/hb, and the Harbour program
+#   xc_build_compiled NAME DIR      # the same for NAME compiled in DIR already
 #   xc_start [COMMAND]              # both applications started (COMMAND run first in qf)
 #   xc_keys KEY...; xc_text TEXT    # tmux key names / literal text, typed into both
 #   xc_step WHAT [PATTERN]          # the screen changed; both show PATTERN and read the same
@@ -34,15 +35,19 @@ XC_QF=""
 XC_HB=""
 
 xc_build() {
-    local name=$1 dir=$2 hb_name
+    local name=$1 dir=$2
     shift 2
-    XC_NAME=$name XC_QF=$dir/qf XC_HB=$dir/hb
-    hb_name=${name,,}
     mkdir -p "$dir"
     (($# > 0)) && { "$@" "$dir" || e2e_fail "$* $dir failed"; }
     (cd "$dir" && "$BIN_DIR/qfcomp" "$name" --ver "$XC_VER" --replace --companions >qfcomp.log 2>&1) ||
         { cat "$dir/qfcomp.log" >&2; e2e_fail "qfcomp $name --ver $XC_VER --replace --companions failed"; }
     rm -f "$dir/qfcomp.log"
+    xc_build_compiled "$name" "$dir"
+}
+
+xc_build_compiled() {
+    local name=$1 dir=$2 hb_name=${1,,}
+    XC_NAME=$name XC_QF=$dir/qf XC_HB=$dir/hb
     mkdir -p "$XC_QF" "$XC_HB"
     cp "$dir"/*.* "$XC_QF/"
     cp "$dir"/*.* "$XC_HB/"

@@ -24,13 +24,8 @@ step() {
     STEP=$1 ACTION=$2
     echo "step: $STEP" >&2
 }
-lib_fail() {
-    echo "FAIL: $*" >&2
-    echo "--- screen:" >&2
-    e2e_screen >&2 2>/dev/null
-    exit 1
-}
-e2e_fail() { lib_fail "step \"$STEP\" ($ACTION): $*"; }
+eval "lib_$(declare -f e2e_fail)"
+e2e_fail() { lib_e2e_fail "step \"$STEP\" ($ACTION): $*"; }
 
 PY=$HB_PYTHON
 WORK=$E2E_DIR/work
@@ -231,16 +226,7 @@ e2e_wait_for '^qfmenu 0$' 5
 
 # ---- The DB3 application by qfrun and by Harbour, side by side -------------------------
 step "Harbour build" "the DB3 application built with Harbour"
-XC_NAME=PARTS XC_QF=$DB3_DIR/qf XC_HB=$DB3_DIR/hb
-mkdir -p "$XC_QF" "$XC_HB"
-cp "$DB3_DIR"/*.* "$XC_QF/"
-cp "$DB3_DIR"/*.* "$XC_HB/"
-for source in PARTS.PRG:parts:-n2 PARTS.PRC:parts_prc:-n VAVERE.PRG:vavere:-n2; do
-    IFS=: read -r file object mode <<<"$source"
-    HB_TEST_HEADER=$HB_FIXTURES/commit_when_idle.ch hb_compile "$DB3_DIR/$file" "$HB_WORK/$object.c" "$mode"
-done
-hb_compile "$HB_FIXTURES/commit_when_idle.prg" "$HB_WORK/commit_when_idle.c" -n
-hb_link "$HB_WORK/parts" trm parts.c parts_prc.c vavere.c commit_when_idle.c
+xc_build_compiled PARTS "$DB3_DIR"
 
 # The memo's GET (row 7, columns 31 to 34) is left out of the comparison: qfrun shows
 # "memo" or "MEMO" there as dBASE III does, Harbour's GET the memo's text.

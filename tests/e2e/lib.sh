@@ -13,6 +13,7 @@
 #   e2e_mount_tmpfs DIR SIZE (a small file system of its own, where mounting is allowed)
 #   e2e_run_recorded LOG 'command line'; e2e_assert_ended_restored LOG CODE
 #   e2e_designer_load NAME; e2e_file_sums DIR
+#   status_at ROW COLUMN; at ROW COLUMN; repeat KEY TIMES; pad TEXT WIDTH; cells COUNT
 # Everything (server, work dir) is removed when the script exits, however it exits.
 
 set -u
@@ -230,6 +231,25 @@ e2e_designer_load() {
     e2e_wait_for "Enter screen name: +$1" 5
     e2e_keys Enter
 }
+
+# Driving the designer: its status line at ROW, COLUMN; the cursor moved there the way a
+# user would (Home, then arrows); KEY sent TIMES times; TEXT padded to WIDTH; COUNT field
+# cells (■) as the canvas shows them.
+status_at() { printf '^R:%2d C:%2d ' "$1" "$2"; }
+at() {
+    local row=$1 column=$2 keys=(Home) k
+    for ((k = 1; k < row; ++k)); do keys+=(Down); done
+    for ((k = 1; k < column; ++k)); do keys+=(Right); done
+    e2e_keys "${keys[@]}"
+    e2e_wait_for "$(status_at "$row" "$column")" 5
+}
+repeat() {
+    local key=$1 times=$2 keys=() k
+    for ((k = 0; k < times; ++k)); do keys+=("$key"); done
+    e2e_keys "${keys[@]}"
+}
+pad() { printf "%-$2s" "$1"; }
+cells() { printf '■%.0s' $(seq "$1"); }
 
 # Every file under DIR, hidden ones too, with a checksum of its bytes: two lists are the
 # same when no file was added, removed or changed.

@@ -40,22 +40,6 @@ check_py() {
 }
 
 # ---- qform ----------------------------------------------------------------------------
-status_at() { printf '^R:%2d C:%2d ' "$1" "$2"; }
-at() {
-    local row=$1 column=$2 keys=(Home) k
-    for ((k = 1; k < row; ++k)); do keys+=(Down); done
-    for ((k = 1; k < column; ++k)); do keys+=(Right); done
-    e2e_keys "${keys[@]}"
-    e2e_wait_for "$(status_at "$row" "$column")" 5
-}
-repeat() {
-    local key=$1 times=$2 keys=() k
-    for ((k = 0; k < times; ++k)); do keys+=("$key"); done
-    e2e_keys "${keys[@]}"
-}
-pad() { printf "%-$2s" "$1"; }
-cells() { printf '■%.0s' $(seq "$1"); }
-
 # F6 on the field at ROW, COLUMN; Enter over Field Number and Same As, then the items
 # (text typed, <Key> a key); the form must show CHECK; Esc closes it.
 define() {

@@ -46,17 +46,6 @@ open(sys.argv[1], "wb").write(bytes(b for cell in cells for b in cell))
 PY
 cp "$WORK/LEGACY.CAP" "$E2E_DIR/LEGACY.orig"
 
-status_at() { printf '^R:%2d C:%2d ' "$1" "$2"; }
-
-# Moves the designer's cursor to ROW, COLUMN the way a user would: Home, then arrows.
-at() {
-    local row=$1 column=$2 keys=(Home) k
-    for ((k = 1; k < row; ++k)); do keys+=(Down); done
-    for ((k = 1; k < column; ++k)); do keys+=(Right); done
-    e2e_keys "${keys[@]}"
-    e2e_wait_for "$(status_at "$row" "$column")" 5
-}
-
 # Draws a special character at the cursor: F1, F1, the arrows from where the chooser
 # was left to the character, Enter.
 special() {
@@ -68,14 +57,6 @@ special() {
     e2e_keys Enter
     e2e_wait_gone 'qForm Special Character Set' 5
 }
-
-repeat() {
-    local key=$1 times=$2 keys=() k
-    for ((k = 0; k < times; ++k)); do keys+=("$key"); done
-    e2e_keys "${keys[@]}"
-}
-
-pad() { printf "%-$2s" "$1"; }
 
 # The field under the cursor through its form: F6, the keys, a check of the form, Esc.
 define() {
@@ -156,7 +137,6 @@ field 5 13 8   # 5 AMOUNT  N with an edit rule
 field 5 29 8   # 6 TAX     N calculated
 field 6 13 4   # 7 NOTES   M
 field 6 31 9   # 8 TOTAL   N display
-cells() { printf '■%.0s' $(seq "$1"); }
 # A row inside the box: the text, blanks to column 49 (■ counted as one column).
 box_row() {
     local plain=${1//■/#}

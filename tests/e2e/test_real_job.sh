@@ -342,6 +342,11 @@ xc_keys Escape
 xc_step "the new part abandoned, said so"
 e2e_screen | grep -q 'Must be: A B C' && e2e_fail "the refusal is still shown after Esc"
 records "Esc on the refused part stored something" <<<"$STORED"
+# The message may wait for a key; a blank form is left with Ctrl+End.
+if e2e_screen | grep -Eqi 'any key'; then
+    xc_keys k
+    xc_step "after the message"
+fi
 if e2e_screen | grep -Eq "$BLANK"; then
     xc_keys C-End
 fi

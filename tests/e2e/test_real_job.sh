@@ -342,15 +342,13 @@ xc_keys Escape
 xc_step "the new part abandoned, said so"
 e2e_screen | grep -q 'Must be: A B C' && e2e_fail "the refusal is still shown after Esc"
 records "Esc on the refused part stored something" <<<"$STORED"
-# The message may wait for a key; a blank form is left with Ctrl+End.
+# Back to the menu: the message may wait for a key, and a blank form is left with Ctrl+End.
 if e2e_screen | grep -Eqi 'any key'; then
     xc_keys k
     xc_step "after the message"
 fi
-if e2e_screen | grep -Eq "$BLANK"; then
-    xc_keys C-End
-fi
-xc_step "the main menu after Add" "$MENU"
+e2e_screen | grep -Eq "$MENU" || xc_keys C-End
+xc_step_same "the main menu after Add" "$MENU"
 
 step "find by the start of the key" "U, then F and AB, F and ZZ, each with Enter over the key's two fields"
 xc_keys U

@@ -6,7 +6,8 @@
 # Harbour build side by side with the same keys (crosscheck_lib.sh), the DB3+ one by
 # qfrun. Dates typed with two-digit years, a price with decimals, notes typed on Add,
 # Find by the start of the key, Esc out of a refused Add and a refused Edit, and the
-# options S, R, L and M with the files qfcomp writes beside the application. The
+# options S, R, L and M with the files qfcomp writes beside the application by default
+# (its listing, paged, says which it wrote and which it kept). The
 # databases are read back by dbfread, and the notes by a small program run by qfrun and
 # by Harbour. Each step names what the user did and what was expected of it. Skipped
 # where there is no Harbour.
@@ -171,11 +172,18 @@ if got != want:
 PY
 
 # ---- qfcomp from its front screen ------------------------------------------------------
-# F2, Ver typed (Up goes round to it), F1, the listing, a key, the menu again; FILE then
-# holds a line matching PATTERN.
+# F2, Ver typed (Up goes round to it), F1, the listing page by page (a key for each), the
+# menu again; FILE then holds a line matching PATTERN, and LISTING the pages read.
+LISTING=""
+listing_page_or_menu() {
+    local screen
+    screen=$(e2e_screen)
+    [[ $screen != "$1" ]] || return 1
+    grep -Eq '^║ +qForm Menu +║$|^Press any key to continue\.\.\.\.\.$' <<<"$screen"
+}
 compile() {
-    local ver=$1 pattern=$2 file=$3
-    step "compile $ver" "F2 for qfcomp, Ver $ver on its front screen, F1"
+    local ver=$1 pattern=$2 file=$3 page
+    step "compile $ver" "F2 for qfcomp, Ver $ver on its front screen, F1, a key for each page of the listing"
     e2e_keys F2
     e2e_wait_for '^║ +qFORM COMPILER +║$' 5
     e2e_wait_for '^║ System: PARTS +║$' 5
@@ -185,16 +193,33 @@ compile() {
     e2e_wait_for "^║ Ver:  ${ver/+/\\+} " 5
     e2e_keys F1
     e2e_wait_for '^Press any key to continue\.\.\.\.\.$' 15
-    e2e_keys Enter
-    e2e_wait_for '^║ +qForm Menu +║$' 5
+    LISTING=""
+    until e2e_screen | grep -Eq '^║ +qForm Menu +║$'; do
+        # A page full of lines but the last: the prompt waits on row 25, none scrolled off.
+        [[ -z $LISTING || $(sed -n 25p <<<"$page") == 'Press any key to continue.....' ]] ||
+            e2e_fail "a page of the listing before the last does not end on row 25: $page"
+        page=$(e2e_screen)
+        LISTING+=$page$'\n'
+        e2e_keys Enter
+        wait_until 5 "the next page of the listing, or the menu" listing_page_or_menu "$page"
+    done
     grep -q "$pattern" "$WORK/$file" || e2e_fail "$file is not the $ver application (no line /$pattern/)"
+}
+# Each companion FILE... is listed as WRITTEN (Written or Kept) and is beside the application.
+companions() {
+    local written=$1 file
+    shift
+    for file in "$@"; do
+        grep -Eq "^  $(pad "$written" 8) ${file//./\\.} " <<<"$LISTING" ||
+            e2e_fail "the listing does not say $written $file:"$'\n'"$LISTING"
+        [[ -f $WORK/$file ]] || e2e_fail "$file was not written beside the application (files: $(ls "$WORK" | tr '\n' ' '))"
+    done
 }
 
 compile DB3 "^PROCEDURE DB3" PARTS.PRC
 step "companions of DB3" "compiled from the front screen, no option to give"
-for file in VAVERE.PRG PARTS.FRM PARTS.LBL; do
-    [[ -f $WORK/$file ]] || e2e_fail "$file was not written beside the application (files: $(ls "$WORK" | tr '\n' ' '))"
-done
+grep -Eq '^Creating database PARTS$' <<<"$LISTING" || e2e_fail "the listing does not say the database was made:"$'\n'"$LISTING"
+companions Written VAVERE.PRG PARTS.FRM PARTS.LBL
 # The DB3 application, as it is now, for the side-by-side run.
 DB3_DIR=$E2E_DIR/db3
 mkdir "$DB3_DIR"
@@ -202,9 +227,9 @@ cp "$WORK"/*.* "$DB3_DIR/"
 
 compile DB3+ "^LOAD PARTS" PARTS.PRG
 step "companions of DB3+" "compiled from the front screen, no option to give"
-for file in PARTS.BIN QFMM.BIN ROZAV.BIN VAVERE.BIN RAZEZAVU.BIN VAVERE.PRG PARTS.FRM PARTS.LBL; do
-    [[ -f $WORK/$file ]] || e2e_fail "$file was not written beside the application (files: $(ls "$WORK" | tr '\n' ' '))"
-done
+# The screen's module PARTS.BIN is the designer's, written by its Save.
+companions Written QFMM.BIN ROZAV.BIN VAVERE.BIN RAZEZAVU.BIN
+companions Kept PARTS.BIN VAVERE.PRG PARTS.FRM PARTS.LBL
 e2e_keys F10
 e2e_wait_for '^qfmenu 0$' 5
 
@@ -212,18 +237,14 @@ e2e_wait_for '^qfmenu 0$' 5
 step "Harbour build" "the DB3 application built with Harbour"
 xc_build_compiled PARTS "$DB3_DIR"
 
-# The memo's GET (row 7, columns 31 to 34) is left out of the comparison: qfrun shows
-# "memo" or "MEMO" there as dBASE III does, Harbour's GET the memo's text.
-xc_known_differences() { cat; }
-blank_memo_cells() { sed -E '7s/^(.{31}).{0,4}/\1    /; s/ +$//'; }
-xc_screens_agree() {
-    local pattern=$1
-    XC_SCREEN_QF="$(xc_screen qf | blank_memo_cells)
-cursor $(xc_cursor qf)"
-    XC_SCREEN_HB="$(xc_screen hb | blank_memo_cells)
-cursor $(xc_cursor hb)"
-    [[ $XC_SCREEN_QF == "$XC_SCREEN_HB" ]] || return 1
-    [[ -z $pattern ]] || grep -Eq -- "$pattern" <<<"$XC_SCREEN_HB"
+# A step whose screens are compared but not yet the records: the memo's GET hands qfrun
+# the notes when its READ ends, Harbour's memo editor stores them when it is left.
+screens_only() {
+    local records
+    records=$(declare -f xc_records_agree)
+    xc_records_agree() { :; }
+    "$@"
+    eval "$records"
 }
 # Waits until both sessions show PATTERN, each on its own (a screen the two draw
 # differently, as the memo editor).
@@ -231,18 +252,6 @@ both_show() {
     local session
     for session in qf hb; do
         E2E_TARGET=$session e2e_wait_for "$1" "${2:-10}"
-    done
-}
-# Waits until the screen of each SESSION differs from SCREEN_session: WHAT.
-screens_changed() {
-    local what=$1 session deadline=$(($(e2e_now_ms) + 10000))
-    shift
-    for session in "$@"; do
-        local before=SCREEN_$session
-        while [[ $(xc_screen "$session") == "${!before}" ]]; do
-            (($(e2e_now_ms) < deadline)) || E2E_TARGET=$session e2e_fail "the screen of $session did not change: $what"
-            sleep 0.01
-        done
     done
 }
 records() {
@@ -271,9 +280,11 @@ xc_field() {
 }
 
 # Add: the fields in order, each taking the cursor to the next (the price fills its
-# decimals, the date its six digits, the category and the flag their one cell); NOTES,
-# if given, typed into the memo editor (Ctrl+PgDn, the text, Ctrl+W); Enter on the
-# notes ends the form.
+# decimals, the date its six digits, the category and the flag their one cell); the
+# flag ends the form of the new record, which has no memo. Once the record is stored
+# its notes are offered on the memo's GET: NOTES, if given, typed into the memo editor
+# (Ctrl+PgDn, the text, Ctrl+W), the GET then saying MEMO; Enter goes on.
+NOTES_OFFERED='^Ctrl PgDn to write the notes, Enter to go on'
 add_part() {
     local partno=$1 descr=$2 categ=$3 qty=$4 price=$5 received=$6 active=$7 notes=${8:-}
     xc_field "$partno" $AT_DESCR "the part number and Enter" Enter
@@ -282,16 +293,19 @@ add_part() {
     xc_field "$qty" $AT_PRICE "the quantity and Enter" Enter
     xc_field "$price" $AT_RECVD "the price $price (filling its decimals)"
     xc_field "$received" $AT_ACTIVE "the date $received"
-    xc_field "$active" $AT_NOTES "the active flag"
+    xc_field "$active" $AT_NOTES "the active flag, the last field of the new record's form"
+    xc_step_same "the notes offered" "$NOTES_OFFERED"
+    e2e_assert_screen 'Notes\.: memo$'
     if [[ -n $notes ]]; then
-        SCREEN_qf=$(xc_screen qf) SCREEN_hb=$(xc_screen hb)
         xc_keys C-PgDn
-        screens_changed "Ctrl+PgDn on the memo's field opens the memo editor" qf hb
+        E2E_TARGET=qf e2e_wait_for '^Edit: NOTES' 5
+        E2E_TARGET=hb e2e_wait_for '^Edit NOTES: Ctrl\+W or Ctrl\+End saves, Esc abandons' 5
         xc_text "$notes"
+        both_show "$notes"
         xc_keys C-w
-        both_show "Part no\.: $partno .*Descr\.: $descr"
-        both_show "$BLANK"
-        E2E_TARGET=qf e2e_wait_for 'Notes\.: MEMO' 5
+        screens_only xc_step "the notes written" "$NOTES_OFFERED"
+        e2e_assert_screen 'Notes\.: MEMO$'
+        e2e_assert_screen "Part no\\.: $partno .*Descr\\.: $descr"
     fi
     xc_keys Enter
 }
@@ -334,36 +348,41 @@ xc_field X $AT_QTY "the category"
 xc_field 3 $AT_PRICE "the quantity and Enter" Enter
 xc_field 4.00 $AT_RECVD "the price"
 xc_field 060126 $AT_ACTIVE "the date"
-xc_field N $AT_NOTES "the active flag"
-xc_keys Enter
-xc_step "the category refused" 'Must be: A B C'
-xc_field "" $AT_CATEG "the category asked again"
+e2e_assert_screen 'Notes\.:$'
+xc_field N $AT_CATEG "the active flag, the form's last field: the category refused, asked again"
+xc_step_same "the category refused" '^Must be: A B C'
 xc_keys Escape
-xc_step "the new part abandoned, said so"
-e2e_screen | grep -q 'Must be: A B C' && e2e_fail "the refusal is still shown after Esc"
+xc_step "the new part abandoned, said so" '^Record not added! Press any key to continue$'
 records "Esc on the refused part stored something" <<<"$STORED"
-# Back to the menu: the message may wait for a key, and a blank form is left with Ctrl+End.
-if e2e_screen | grep -Eqi 'any key'; then
-    xc_keys k
-    xc_step "after the message"
-fi
-e2e_screen | grep -Eq "$MENU" || xc_keys C-End
+xc_keys k
+xc_step "a blank form after the message" "$BLANK"
+e2e_assert_screen '^  Part no\.: +Descr\.: *$'
+records "the key after the message stored something" <<<"$STORED"
+xc_keys C-End
 xc_step_same "the main menu after Add" "$MENU"
 
-step "find by the start of the key" "U, then F and AB, F and ZZ, each with Enter over the key's two fields"
-xc_keys U
-xc_step "the update screen" "$BAR"
-e2e_assert_screen 'Part no\.: ZZ-999'
-for start in AB ZZ; do
+# F, the start of a key typed over the blank key fields and Enter over both: the part
+# whose key starts so is shown.
+find_by_start() {
+    local start=$1
     xc_keys F
     xc_step "the find screen" '^Enter data to find in open fields'
     e2e_assert_screen '^  Part no\.: +Descr\.: *$'
-    xc_text $start
+    xc_text "$start"
     xc_keys Enter Enter
     xc_step "the part found" "Part no\\.: $start-"
-done
+}
 
-step "a refused Edit left with Esc" "E on ZZ-999, the quantity changed to 7, category X (refused), then Esc"
+step "find by the start of the key" "U on the last part, ZZ-999; F, AB and Enter over the key's two fields"
+xc_keys U
+xc_step "the update screen" "$BAR"
+e2e_assert_screen 'Part no\.: ZZ-999'
+e2e_assert_screen 'Notes\.: memo$'
+find_by_start AB
+e2e_assert_screen 'Descr\.: Hex bolt'
+e2e_assert_screen 'Notes\.: MEMO$'
+
+step "a refused Edit left with Esc" "E on AB-100, the quantity changed to 7, category X (refused), then Esc"
 xc_keys E
 xc_step_same "the edit form"
 xc_field "" $AT_DESCR "Enter on the part number" Enter
@@ -374,14 +393,29 @@ xc_field 7 $AT_PRICE "the quantity and Enter" Enter
 xc_field "" $AT_RECVD "Enter on the price" Enter
 xc_field "" $AT_ACTIVE "Enter on the date" Enter
 xc_field "" $AT_NOTES "Enter on the flag" Enter
-xc_keys Enter
-xc_step "the category refused" 'Must be: A B C'
-xc_field "" $AT_CATEG "the category asked again"
+xc_field "" $AT_CATEG "Enter on the notes, the form's last field: the category refused, asked again" Enter
+xc_step_same "the category refused" '^Must be: A B C'
 xc_keys Escape
-xc_step "the edit abandoned" "$BAR"
-e2e_assert_screen 'Qty\.\.\.: +4$'
-e2e_assert_screen 'Category: B '
+xc_step "the edit abandoned, said so" '^Edit abandoned! Press any key to continue$'
 records "Esc on the refused edit changed the part" <<<"$STORED"
+xc_keys k
+xc_step "the part as it was" "$BAR"
+e2e_assert_screen 'Part no\.: AB-100'
+e2e_assert_screen 'Qty\.\.\.: +10$'
+e2e_assert_screen 'Category: A '
+e2e_assert_screen 'Notes\.: MEMO$'
+records "the key after the message changed the part" <<<"$STORED"
+
+step "find again" "F, ZZ and Enter over the key's two fields, from AB-100"
+# The find screen shows the memo of the part shown with SAY: Harbour writes its text
+# there, qfrun "MEMO" as dBASE III does; the memo's GET of the part found then writes
+# its four cells over that text in Harbour.
+xc_known_differences() {
+    sed -E '7s/^(.{31})MEMO$/\1Keep dry, order in May/; 7s/^(.{31})memo$/\1memo dry, order in May/; s/ +$//'
+}
+find_by_start ZZ
+xc_known_differences() { sed -E 's/ +$//'; }
+e2e_assert_screen 'Descr\.: Zinc plate'
 xc_keys Q
 xc_step "the main menu after Update" "$MENU"
 
@@ -452,13 +486,15 @@ enter_field 12 $AT_PRICE Enter
 enter_field 1.25 $AT_RECVD
 enter_field 011549 $AT_ACTIVE
 enter_field Y $AT_NOTES
-SCREEN_qf=$(xc_screen qf)
+e2e_wait_for "$NOTES_OFFERED" 5
+e2e_assert_screen 'Notes\.: memo$'
 e2e_keys C-PgDn
-screens_changed "Ctrl+PgDn on the memo's field opens the memo editor" qf
+e2e_wait_for '^Edit: NOTES' 5
 e2e_text 'Bin 4'
+e2e_wait_for 'Bin 4' 5
 e2e_keys C-w
-e2e_wait_for "$BLANK" 5
-e2e_assert_screen 'Notes\.: MEMO'
+e2e_wait_for "$NOTES_OFFERED" 5
+e2e_assert_screen 'Notes\.: MEMO$'
 e2e_keys Enter
 e2e_wait_for '^Press any key to continue' 5
 e2e_assert_screen 'Value\.\.\.: +15\.00'

@@ -42,7 +42,6 @@ enum class Action {
 };
 
 Action ActionOf(const Key& key) {
-    static const Key ctrlEnd = KeyFromScanCode(CursorKeyScanCode(CursorKey::End, {.ctrl = true}));
     if (key.extended) {
         switch (key.code) {
             case kLeft: return Action::Left;
@@ -57,7 +56,7 @@ Action ActionOf(const Key& key) {
             case kPgDn: return Action::PageDown;
             case kIns: return Action::Insert;
             case kDel: return Action::Delete;
-            default: return key == ctrlEnd ? Action::Save : Action::None;
+            default: return key == CtrlEndKey() ? Action::Save : Action::None;
         }
     }
     switch (key.character) {

@@ -4,9 +4,6 @@
 
 namespace qf::runner {
 
-Key CtrlEndKey() { return KeyFromScanCode(CursorKeyScanCode(CursorKey::End, {.ctrl = true})); }
-Key CtrlHomeKey() { return KeyFromScanCode(CursorKeyScanCode(CursorKey::Home, {.ctrl = true})); }
-
 int InkeyCode(const Key& key) {
     if (!key.extended) return key.character;
     switch (key.code) {

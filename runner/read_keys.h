@@ -1,7 +1,7 @@
 #pragma once
 // The numbers dBASE gives keys: INKEY() and LASTKEY() codes, and the READKEY() codes of
 // the keys that end a READ.
-#include "common/platform/key.h"
+#include "common/platform/dos_keys.h"
 
 namespace qf::runner {
 
@@ -23,9 +23,5 @@ enum ReadKeyCode : int {
     kReadKeyEnter = 15,    // Enter on the last GET, or typing past its end
     kReadKeyUpdated = 256,
 };
-
-// The extended keys the key table has no code for, by their PC scan code.
-Key CtrlEndKey();
-Key CtrlHomeKey();
 
 }  // namespace qf::runner

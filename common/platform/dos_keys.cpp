@@ -72,4 +72,7 @@ Key KeyFromScanCode(std::uint8_t scanCode) {
     return Key::Unknown(scanCode);
 }
 
+Key CtrlEndKey() { return KeyFromScanCode(CursorKeyScanCode(CursorKey::End, {.ctrl = true})); }
+Key CtrlHomeKey() { return KeyFromScanCode(CursorKeyScanCode(CursorKey::Home, {.ctrl = true})); }
+
 }  // namespace qf

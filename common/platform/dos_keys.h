@@ -33,4 +33,8 @@ std::uint8_t CursorKeyScanCode(CursorKey key, KeyModifiers modifiers = {});
 // when the key table has it, else code 0 with the scan code as character.
 Key KeyFromScanCode(std::uint8_t scanCode);
 
+// The extended keys the key table has no code for, by their PC scan code.
+Key CtrlEndKey();
+Key CtrlHomeKey();
+
 }  // namespace qf

@@ -14,8 +14,6 @@
 namespace qf {
 namespace {
 
-Key CtrlEnd() { return KeyFromScanCode(CursorKeyScanCode(CursorKey::End, {.ctrl = true})); }
-
 class TextEditorTest : public ::testing::Test {
 protected:
     ScriptedConsole console;
@@ -83,7 +81,7 @@ TEST_F(TextEditorTest, EditingKeys) {
 
 TEST_F(TextEditorTest, CtrlEndKeepsTheTextEscAndCtrlQDropIt) {
     console.addKeys("abc");
-    console.addKey(CtrlEnd());
+    console.addKey(CtrlEndKey());
     EXPECT_EQ(EditText(screen, "", settings, insert), std::optional<std::string>("abc"));
     EXPECT_EQ(Edit("old", "new{Esc}", false), std::nullopt);
     EXPECT_EQ(Edit("old", "new{C-q}", false), std::nullopt);

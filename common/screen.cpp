@@ -61,6 +61,20 @@ void Screen::WriteAt(int row, int column, const std::string& text, std::uint16_t
     }
 }
 
+Screen::SavedRows Screen::SaveRows(int first, int last) const {
+    SavedRows saved{first, {}, cursorRow(), cursorColumn()};
+    for (int row = first; row <= last; ++row)
+        for (int column = 1; column <= kScreenColumns; ++column) saved.cells.push_back(console_.video().at(row, column));
+    return saved;
+}
+
+void Screen::RestoreRows(const SavedRows& saved) {
+    for (std::size_t i = 0; i < saved.cells.size(); ++i)
+        console_.video().at(saved.first + static_cast<int>(i) / kScreenColumns,
+                            1 + static_cast<int>(i) % kScreenColumns) = saved.cells[i];
+    SetCursor(saved.cursorRow, saved.cursorColumn);
+}
+
 void Screen::CaptureScreen(ScreenImage& image) const {
     for (int row = 1; row <= kImageRows; ++row)
         for (int column = 1; column <= kScreenColumns; ++column) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/platform/console.h"
 
@@ -57,6 +58,17 @@ public:
     // Writes up to 80 characters from the cell on, wrapping after column 80 and from
     // row 25 to row 1; the cursor is left where it was.
     void WriteAt(int row, int column, const std::string& text, std::uint16_t attribute);
+
+    // Rows `first` to `last` as they stand, every cell and the cursor, to be put back by
+    // RestoreRows once something has been drawn over them.
+    struct SavedRows {
+        int first = 1;
+        std::vector<Cell> cells;
+        int cursorRow = 1;
+        int cursorColumn = 1;
+    };
+    SavedRows SaveRows(int first, int last) const;
+    void RestoreRows(const SavedRows& saved);
 
     // Rows 1-24 into the image, and back onto the screen.
     void CaptureScreen(ScreenImage& image) const;

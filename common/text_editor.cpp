@@ -367,23 +367,13 @@ private:
 
 std::optional<std::string> EditText(Screen& screen, const std::string& text, const TextEditorSettings& settings,
                                     bool& insert) {
-    std::vector<Screen::CellValue> cells;
-    for (int row = 1; row <= kScreenRows; ++row)
-        for (int column = 1; column <= kScreenColumns; ++column) cells.push_back(screen.ReadCell(row, column));
-    const int cursorRow = screen.cursorRow(), cursorColumn = screen.cursorColumn();
-    const auto restore = [&] {
-        std::size_t i = 0;
-        for (int row = 1; row <= kScreenRows; ++row)
-            for (int column = 1; column <= kScreenColumns; ++column, ++i)
-                screen.WriteCell(row, column, cells[i].character, cells[i].attribute);
-        screen.SetCursor(cursorRow, cursorColumn);
-    };
+    const Screen::SavedRows saved = screen.SaveRows(1, kScreenRows);
     try {
         std::optional<std::string> kept = Editor(screen, text, settings, insert).Run();
-        restore();
+        screen.RestoreRows(saved);
         return kept;
     } catch (...) {
-        restore();
+        screen.RestoreRows(saved);
         throw;
     }
 }

@@ -172,15 +172,13 @@ ErrorChoice ScreenInterface::askAboutError(const ProgramError& error, const std:
     // covered, and the cursor.
     const int cursorRow = screen_.cursorRow(), cursorColumn = screen_.cursorColumn();
     const int first = std::min(cursorColumn == 1 ? cursorRow : cursorRow + 1, kScreenRows - count + 1);
-    std::vector<Screen::CellValue> covered;
-    for (int row = first; row < first + count; ++row)
-        for (int column = 1; column <= kScreenColumns; ++column) covered.push_back(screen_.ReadCell(row, column));
+    const int last = first + count - 1;
+    const Screen::SavedRows covered = screen_.SaveRows(first, last);
     for (int i = 0; i < count; ++i) {
         std::string text = rows[static_cast<std::size_t>(i)];
         text.resize(kScreenColumns, ' ');
         screen_.WriteAt(first + i, 1, text, attribute);
     }
-    const int last = first + count - 1;
     screen_.SetCursor(last, static_cast<int>(question.size()) + 1);
     for (;;) {
         const Key key = screen_.GetKey();
@@ -192,11 +190,7 @@ ErrorChoice ScreenInterface::askAboutError(const ProgramError& error, const std:
                 screen_.WriteCell(last, static_cast<int>(question.size()) + 1, 'C', attribute);
                 return ErrorChoice::Cancel;
             }
-            std::size_t i = 0;
-            for (int row = first; row <= last; ++row)
-                for (int column = 1; column <= kScreenColumns; ++column, ++i)
-                    screen_.WriteCell(row, column, covered[i].character, covered[i].attribute);
-            screen_.SetCursor(cursorRow, cursorColumn);
+            screen_.RestoreRows(covered);
             return ErrorChoice::Ignore;
         }
         screen_.Beep();

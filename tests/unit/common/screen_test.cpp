@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
 
 #include "common/platform/runtime_error.h"
 #include "common/platform/scripted_console.h"
@@ -76,6 +78,37 @@ TEST_F(ScreenTest, CellsOffTheScreenAreBlankAndKeepNothing) {
     for (int row = 1; row <= 25; ++row) {
         EXPECT_EQ(RowText(video(), row), std::string(80, 'o')) << row;
         for (int column = 1; column <= 80; ++column) ASSERT_EQ(video().at(row, column).attribute, 0x1E);
+    }
+}
+
+// Saved rows come back cell for cell with the cursor; the rows outside them keep what
+// was drawn since, the 25th row included.
+TEST_F(ScreenTest, SavedRowsArePutBackWithTheCursor) {
+    const auto paint = [&](std::uint8_t base) {
+        for (int row = 1; row <= 25; ++row)
+            for (int column = 1; column <= 80; ++column)
+                screen.WriteCell(row, column, static_cast<std::uint8_t>(base + row * 7 + column),
+                                 static_cast<std::uint8_t>(base + row + column));
+    };
+    for (const auto& [first, last] : {std::pair{1, 25}, std::pair{24, 25}, std::pair{3, 3}}) {
+        SCOPED_TRACE(std::to_string(first) + "-" + std::to_string(last));
+        paint(0);
+        screen.SetCursor(12, 40);
+        const Screen::SavedRows saved = screen.SaveRows(first, last);
+        paint(50);
+        screen.SetCursor(25, 1);
+        screen.RestoreRows(saved);
+        for (int row = 1; row <= 25; ++row) {
+            const std::uint8_t base = row >= first && row <= last ? 0 : 50;
+            for (int column = 1; column <= 80; ++column) {
+                ASSERT_EQ(video().at(row, column).character, static_cast<std::uint8_t>(base + row * 7 + column))
+                    << row << "," << column;
+                ASSERT_EQ(video().at(row, column).attribute, static_cast<std::uint8_t>(base + row + column))
+                    << row << "," << column;
+            }
+        }
+        EXPECT_EQ(screen.cursorRow(), 12);
+        EXPECT_EQ(screen.cursorColumn(), 40);
     }
 }
 

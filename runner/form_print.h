@@ -14,8 +14,9 @@ namespace qf {
 struct FormValue {
     enum class Type { Character, Numeric, Date, Logical };
     Type type = Type::Character;
-    // As dBASE shows the value: a character value as it is, a date as SET DATE has it
-    // (mm/dd/yy; blanks and slashes when empty), a number as ? prints it.
+    // As dBASE shows the value: a character value as it is, a date as DTOC gives it
+    // (mm/dd/yy, mm/dd/yyyy with CENTURY on; blanks and slashes when empty), a number as
+    // ? prints it.
     std::string text;
     double number = 0;     // a numeric value
     bool logical = false;  // a logical value
@@ -43,7 +44,7 @@ struct ReportOptions {
     bool noEject = false;  // NOEJECT: no new page before the report
     bool summary = false;  // SUMMARY: totals only
     std::string heading;   // HEADING: beside the page number of every page
-    std::string date;      // today as the date line shows it (mm/dd/yy)
+    std::string date;      // today as the date line shows it (as DTOC gives it)
 };
 
 void PrintReport(const xbase::ReportForm& form, const ReportOptions& options, const FormRecords& records,

@@ -83,8 +83,8 @@ std::optional<int> Compare(const GetValue& value, const GetValue& bound) {
     return std::nullopt;
 }
 
-// A bound as the range message shows it: a number with its own decimals, a date
-// mm/dd/yy, a text without its blanks.
+// A bound as the range message shows it: a number with its own decimals, a date as
+// DTOC gives it, a text without its blanks.
 std::string BoundText(const GetValue& bound) { return Trim(FormatValue(bound, Picture{})); }
 
 // Text written from a GET position on, carried on past column 79.

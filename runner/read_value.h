@@ -1,7 +1,8 @@
 #pragma once
 // What a GET edits: a character text of its width, a number with its width and
-// decimals, a date (mm/dd/yy on the screen), a logical, or a memo (shown as "memo", or
-// "MEMO" when it holds text, and edited in the memo editor). The interpreter converts its own values to and from these.
+// decimals, a date (shown as DTOC gives it: mm/dd/yy, mm/dd/yyyy with CENTURY on), a
+// logical, or a memo (shown as "memo", or "MEMO" when it holds text, and edited in the
+// memo editor). The interpreter converts its own values to and from these.
 #include <string>
 
 #include "runner/value.h"
@@ -41,7 +42,7 @@ struct GetValue {
 GetValue ToGetValue(const Value& value);
 Value FromGetValue(const GetValue& edited, const Value& original);
 
-// "mm/dd/yy", or "  /  /  " for the empty date.
+// The date as DTOC shows it ("  /  /  " for the empty date).
 std::string DateDisplay(const GetDate& date);
 
 }  // namespace qf::runner

@@ -73,8 +73,9 @@ const DateWindow& CurrentDateWindow();
 void SetDateWindow(const DateWindow& window);
 
 // DTOC: mm/dd/yy, mm/dd/yyyy with CENTURY on ("  /  /  " or "  /  /    " for the empty
-// date). CTOD of mm/dd/yy or mm/dd/yyyy: a year of one or two digits falls in the window, one
-// of three or four digits is taken as written; a text that is no date gives the empty date.
+// date). CTOD of mm/dd/yy or mm/dd/yyyy: a year of one or two digits falls in the
+// window, one of three or four digits is taken as written; a text that is no date gives
+// the empty date.
 std::string DateText(DayNumber day, const DateWindow& window = CurrentDateWindow());
 DayNumber ParseDate(const std::string& text, const DateWindow& window = CurrentDateWindow());
 // The YYYYMMDD text of a date field, and back (blanks: the empty date).

@@ -83,7 +83,7 @@ void BuildDatabase(Compilation& c, const std::tm& today) {
 
     const std::string memoFile = baseName + ".DBT";
     if (c.hasMemo) c.report("Building memo file " + memoFile + "\n");
-    // The database first: when it cannot be written the old one keeps its memos.
+    // A database that cannot be written stops the set: the old one keeps its memos.
     files.Replace(databasePath, xbase::EncodeEmptyTable(columns, today, c.hasMemo), FileLocation("write", databasePath));
     // A memo file that cannot be written does not stop the compilation.
     if (c.hasMemo) files.ReplaceIfPossible(c.params.outputPath.str() + memoFile, xbase::EmptyMemoFile());

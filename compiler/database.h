@@ -25,8 +25,10 @@ DatabaseColumn ColumnOf(const FieldDef& field);
 std::vector<DatabaseColumn> DatabaseColumns(const FieldTable& fields);
 
 // Makes sure the database exists under outputPath: keeps an existing one unless Replace
-// is "Y" (a missing one is always built, which sets Replace to "Y"), and when building,
-// deletes the application's old index in the current directory and writes the memo file.
+// is "Y" (a missing one is always built, which sets Replace to "Y"). Keeping it, deletes
+// an index in the current directory whose key is not the one the application now builds;
+// building, deletes the application's old index and writes the memo file. The files go
+// into compilation.files when it gathers them, else are put in place before it returns.
 // Reports each step through compilation.report.
 void BuildDatabase(Compilation& compilation, const std::tm& today);
 

@@ -1,6 +1,7 @@
 #pragma once
 // One compilation without any screen: the names taken from the System value, the
-// definition read by the definition name, and every file written in generation order.
+// definition read by the definition name, and every file written in generation order
+// and put in place together.
 // Screen lines go to Compilation::report, so the same run serves the front screen and
 // the command line.
 #include <ctime>
@@ -29,7 +30,8 @@ std::optional<std::string> VerRefusal(const std::string& ver);
 std::optional<std::string> MenuRefusal(const std::string& menu);
 
 // Sets module flags 1-17 to "Y", then reads definition name + ".FLD" and ".SPM" (each
-// skipped when missing) and sets the has-memo flag.
+// skipped when missing), takes each field's stored defaults (TakeStoredDefaults; a
+// numeric field's picture as NumericPictureOf gives it) and sets the has-memo flag.
 void LoadDefinition(Compilation& compilation, int maxFields);
 
 enum class GenerationEnd {
@@ -44,7 +46,9 @@ struct GenerationResult {
 };
 
 // The database, the main program and the procedure file, in generation order, once the
-// definition is found free of faults.
+// definition is found free of faults (its warnings are listed first). They go into
+// compilation.files when it gathers them, to be put in place by the caller with the
+// rest; else they are put in place here at the end, or none is when a write fails.
 GenerationResult GenerateSystem(Compilation& compilation, const std::tm& today);
 
 // 20 blanks, the total right-aligned in 4, " lines total".

@@ -16,9 +16,7 @@ namespace {
 constexpr int kCompilerModuleFlags = 17;
 
 std::string EightPositions(const std::string& value) { return PadRight(ToUpper(value), 8); }
-}  // namespace
 
-namespace {
 // The procedures a procedure file may hold; the menu screen procedure must not be one.
 constexpr std::array<const char*, 20> kGeneratedProcedures{"ST2", "IND", "FMT", "PUB", "CAL", "INT", "STO",
                                                             "REP", "REL", "ADD", "UPD", "DIS", "FND", "RPT",
@@ -101,23 +99,6 @@ private:
     FileReplacement own_;
 };
 
-GenerationResult GenerateFiles(Compilation& c, const std::tm& today);
-
-}  // namespace
-
-GenerationResult GenerateSystem(Compilation& c, const std::tm& today) {
-    const std::vector<std::string> faults = DefinitionFaults(c.fields);
-    if (!faults.empty()) {
-        for (const std::string& fault : faults) c.report(fault + "\n");
-        return {GenerationEnd::Rejected, 0};
-    }
-    for (const std::string& warning : DefinitionWarnings(c.fields)) c.report(warning + "\n");
-    GatheredFiles files(c);
-    return files.Done(GenerateFiles(c, today));
-}
-
-namespace {
-
 GenerationResult GenerateFiles(Compilation& c, const std::tm& today) {
     BuildDatabase(c, today);
 
@@ -155,6 +136,17 @@ GenerationResult GenerateFiles(Compilation& c, const std::tm& today) {
 }
 
 }  // namespace
+
+GenerationResult GenerateSystem(Compilation& c, const std::tm& today) {
+    const std::vector<std::string> faults = DefinitionFaults(c.fields);
+    if (!faults.empty()) {
+        for (const std::string& fault : faults) c.report(fault + "\n");
+        return {GenerationEnd::Rejected, 0};
+    }
+    for (const std::string& warning : DefinitionWarnings(c.fields)) c.report(warning + "\n");
+    GatheredFiles files(c);
+    return files.Done(GenerateFiles(c, today));
+}
 
 std::string TotalLine(int totalLines) {
     return std::string(20, ' ') + PadLeft(std::to_string(totalLines), 4) + " lines total";

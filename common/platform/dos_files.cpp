@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "common/platform/runtime_error.h"
 
@@ -642,47 +643,57 @@ void FileReplacement::Commit() {
     std::vector<std::string> deletions = std::move(deletions_);
     files_.clear();
     deletions_.clear();
-    const HeldSignals held;
-    // The devices are written last, once every file is in place.
-    std::vector<StagedHostFile> staged;
-    std::vector<const File*> stagedFiles;
+    // Whatever is written in place (a device, a pipe or device named by its host path) is
+    // written last, once every file is in place, and with the signals no longer held: a
+    // write may wait on a reader, and a spooler started for it must not inherit the mask.
     std::vector<const File*> devices;
-    const auto removeTemporaries = [&staged] {
-        for (const StagedHostFile& file : staged)
-            if (!file.inPlace) ::unlink(file.temporary.c_str());
-    };
-    for (const File& file : files) {
-        int error = 0;
-        if (TrimBlanks(file.dosName).empty()) {
-            error = kPathNotFound;
-        } else if (DeviceOf(file.dosName) != Device::None) {
-            devices.push_back(&file);
-            continue;
-        } else {
-            StagedHostFile one;
-            error = StageHostFile(file.dosName, file.contents, one);
-            if (error == 0) {
-                staged.push_back(std::move(one));
-                stagedFiles.push_back(&file);
+    std::vector<std::pair<StagedHostFile, const File*>> inPlace;
+    std::optional<RuntimeError> failed;
+    {
+        const HeldSignals held;
+        std::vector<StagedHostFile> staged;
+        std::vector<const File*> stagedFiles;
+        const auto removeTemporaries = [&staged] {
+            for (const StagedHostFile& file : staged) ::unlink(file.temporary.c_str());
+        };
+        for (const File& file : files) {
+            int error = 0;
+            if (TrimBlanks(file.dosName).empty()) {
+                error = kPathNotFound;
+            } else if (DeviceOf(file.dosName) != Device::None) {
+                devices.push_back(&file);
+                continue;
+            } else {
+                StagedHostFile one;
+                error = StageHostFile(file.dosName, file.contents, one);
+                if (error == 0 && one.inPlace) {
+                    inPlace.emplace_back(std::move(one), &file);
+                } else if (error == 0) {
+                    staged.push_back(std::move(one));
+                    stagedFiles.push_back(&file);
+                }
+            }
+            if (error != 0 && file.required) {
+                removeTemporaries();
+                throw RuntimeError(error, file.location);
             }
         }
-        if (error != 0 && file.required) {
-            removeTemporaries();
-            throw RuntimeError(error, file.location);
+        // From here on the new files replace the old ones: a rename that fails (which a
+        // written temporary beside its target does not) is reported after the others.
+        std::vector<std::string> dirs;
+        for (std::size_t i = 0; i < staged.size(); ++i) {
+            const StagedHostFile& file = staged[i];
+            const int error = PlaceHostFile(file);
+            if (error != 0 && stagedFiles[i]->required && !failed) failed.emplace(error, stagedFiles[i]->location);
+            if (std::find(dirs.begin(), dirs.end(), file.dir) == dirs.end()) dirs.push_back(file.dir);
         }
+        for (const std::string& name : deletions) DeleteFile(name);
+        for (const std::string& dir : dirs) SyncDirectory(dir);
     }
-    // From here on the new files replace the old ones: a rename that fails (which a
-    // written temporary beside its target does not) is reported after the others.
-    std::optional<RuntimeError> failed;
-    std::vector<std::string> dirs;
-    for (std::size_t i = 0; i < staged.size(); ++i) {
-        const StagedHostFile& file = staged[i];
-        const int error = PlaceHostFile(file);
-        if (error != 0 && stagedFiles[i]->required && !failed) failed.emplace(error, stagedFiles[i]->location);
-        if (!file.inPlace && std::find(dirs.begin(), dirs.end(), file.dir) == dirs.end()) dirs.push_back(file.dir);
+    for (const auto& [target, file] : inPlace) {
+        const int error = PlaceHostFile(target);
+        if (error != 0 && file->required && !failed) failed.emplace(error, file->location);
     }
-    for (const std::string& name : deletions) DeleteFile(name);
-    for (const std::string& dir : dirs) SyncDirectory(dir);
     if (failed) throw *failed;
     for (const File* device : devices) {
         if (device->required) {

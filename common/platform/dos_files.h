@@ -58,6 +58,8 @@ bool TryReplaceFile(const std::string& dosName, const Bytes& contents);
 // then deletes the files given for deletion. The signals that end a program are held
 // off meanwhile (and take effect after it), so an interrupted run leaves either every
 // old file or every new one; only SIGKILL or a crash inside the renames can leave a mix.
+// A device (PRN, or a pipe or device named by its host path) has nothing to replace: it
+// is written after the files, with the signals no longer held.
 class FileReplacement {
 public:
     // A failure to write it throws RuntimeError naming `location`; nothing is replaced.

@@ -298,6 +298,35 @@ TEST(FileReplacement, DevicesAreWrittenAfterTheFiles) {
     EXPECT_EQ(ScratchDir::Entries(), std::vector<std::string>{"A.PRG"});
 }
 
+// The signals are held only while the files are put in place: the spooler a device
+// starts runs with the mask of the program, not with its signals blocked for good.
+TEST(FileReplacement, ADeviceIsWrittenWithTheSignalsNoLongerHeld) {
+    std::ifstream own("/proc/self/status");
+    if (!own) GTEST_SKIP() << "no /proc";
+    std::string line, ownMask;
+    while (std::getline(own, line))
+        if (line.rfind("SigBlk:", 0) == 0) ownMask = line;
+    ScratchDir dir;
+    fs::create_directory("bin");
+    const std::string printed = (dir.path() / "printed").string();
+    const std::string mask = (dir.path() / "mask").string();
+    // Not a shell, which would clear the mask it was given.
+    if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
+    ScratchDir::Write("bin/lp", "#!/usr/bin/python3\nimport sys\n"
+                                "mask = [l for l in open('/proc/self/status') if l.startswith('SigBlk:')]\n"
+                                "open('" + mask + "', 'w').write(''.join(mask))\n"
+                                "open('" + printed + "', 'wb').write(sys.stdin.buffer.read())\n");
+    fs::permissions("bin/lp", fs::perms::owner_all);
+    PathSetting path((dir.path() / "bin").string());
+    FileReplacement files;
+    files.Replace("PRN", BytesOf("listing"), "write PRN");
+    files.Replace("A.PRG", BytesOf("main"), "write A.PRG");
+    files.Commit();
+    EXPECT_EQ(ScratchDir::Read(printed), "listing");
+    EXPECT_EQ(ScratchDir::Read("A.PRG"), "main");
+    EXPECT_EQ(ScratchDir::Read(mask), ownMask + "\n");
+}
+
 TEST(FileDeletable, OnlyAnExistingFileInADirectoryThatTakesChanges) {
     ScratchDir dir;
     ScratchDir::Write("A.NDX", "index");

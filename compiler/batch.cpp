@@ -1,12 +1,10 @@
 #include "compiler/batch.h"
 
-#include <array>
 #include <optional>
 
 #include "common/batch_run.h"
 #include "common/command_line.h"
 #include "common/defstore.h"
-#include "common/field_checks.h"
 #include "common/platform/console.h"
 #include "common/platform/dos_files.h"
 #include "common/platform/runtime_error.h"

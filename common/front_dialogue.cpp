@@ -28,4 +28,19 @@ void EditFrontEntry(Screen& screen, const FrontEntry& entry, std::string& value,
     EditField(screen, entry.row, entry.column, value, entry.editWidth, Replicate(entry.editWidth, 'U'), 1, key);
 }
 
+void EditCheckedEntry(Screen& screen, std::span<const FrontEntry> entries, std::span<std::string> values, int index,
+                      Key& key, const EntryChecks& checks) {
+    const int count = static_cast<int>(entries.size());
+    for (;;) {
+        EditFrontEntry(screen, entries[static_cast<std::size_t>(index)], values[static_cast<std::size_t>(index)], key);
+        std::optional<std::string> refusal = checks.refusal(index);
+        if (key.is(kF10) && !(checks.keptFromQuit && checks.keptFromQuit(index))) refusal.reset();
+        if (!refusal && key.is(kF1))
+            for (int other = 0; other < count && !refusal; ++other)
+                if ((refusal = checks.refusal(other))) index = other;
+        checks.show(refusal);
+        if (!refusal) return;
+    }
+}
+
 }  // namespace qf

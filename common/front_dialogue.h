@@ -2,6 +2,7 @@
 // The dialogue of a front screen: entries at fixed places, each edited with the line
 // editor until F1 (go) or F10 (quit) ends the dialogue from any entry.
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -31,5 +32,21 @@ FrontChoice RunFrontDialogue(Screen& screen, std::span<const FrontEntry> entries
 
 // Edits one entry's value in place, the cursor at its first position.
 void EditFrontEntry(Screen& screen, const FrontEntry& entry, std::string& value, Key& key);
+
+// The checks of the entries of a front screen whose values may be refused.
+struct EntryChecks {
+    // Why the entry's value is refused, or nothing when it is taken.
+    std::function<std::optional<std::string>(int index)> refusal;
+    // Whether F10 must not leave the entry refused as it is; when not given, F10 leaves
+    // whatever the entries hold.
+    std::function<bool(int index)> keptFromQuit;
+    // Shows a refusal, and nothing once the entry is left.
+    std::function<void(const std::optional<std::string>& refusal)> show;
+};
+
+// Edits entry `index` (EditFrontEntry) again and again while its value is refused; F1
+// also needs every other entry taken, and edits the first that is not.
+void EditCheckedEntry(Screen& screen, std::span<const FrontEntry> entries, std::span<std::string> values, int index,
+                      Key& key, const EntryChecks& checks);
 
 }  // namespace qf

@@ -60,26 +60,14 @@ void Compiler::EditEntry(int entry, Key& key) {
     // An entry that fails its check is edited again before anything else happens; F1
     // compiles only when every entry passes, F10 quits whatever they hold. A blank
     // System or Replace is edited again even for F10, as it always was.
-    for (;;) {
-        EditFrontEntry(screen_, kFrontEntries[static_cast<std::size_t>(entry)],
-                       values_[static_cast<std::size_t>(entry)], key);
-        std::optional<std::string> refusal = EntryRefusal(entry);
-        const bool blank = entry == kSystemEntry ? DefinitionNameOf(entryValue(entry)).empty()
-                                                 : entry == kReplaceEntry && refusal.has_value();
-        if (key.is(kF10) && !blank) refusal.reset();
-        if (!refusal && key.is(kF1)) {
-            for (int other = 0; other < static_cast<int>(kFrontEntries.size()) && !refusal; ++other)
-                if (auto otherRefusal = EntryRefusal(other)) {
-                    refusal = otherRefusal;
-                    entry = other;
-                }
-        }
-        if (!refusal) {
-            ShowRefusal("");
-            return;
-        }
-        ShowRefusal(*refusal);
-    }
+    EditCheckedEntry(screen_, kFrontEntries, values_, entry, key,
+                     {.refusal = [this](int index) { return EntryRefusal(index); },
+                      .keptFromQuit =
+                          [this](int index) {
+                              return index == kSystemEntry ? DefinitionNameOf(entryValue(index)).empty()
+                                                           : index == kReplaceEntry && EntryRefusal(index).has_value();
+                          },
+                      .show = [this](const std::optional<std::string>& refusal) { ShowRefusal(refusal.value_or("")); }});
 }
 
 bool Compiler::RunFrontScreen() {

@@ -81,22 +81,24 @@ void Launcher::EditParams() {
     // A path with no room for its "\" is refused where the cursor leaves it, and F1 from
     // any path takes the cursor to the first such path (one read from QF.PRM included),
     // with the message on row 25 until the path is shortened (F10 leaves as ever).
+    const EntryChecks checks{
+        .refusal = [&paths](int index) -> std::optional<std::string> {
+            if (HasNoRoomForSeparator(paths[static_cast<std::size_t>(index)])) return kPathTooLong;
+            return std::nullopt;
+        },
+        .keptFromQuit = nullptr,
+        .show =
+            [this](const std::optional<std::string>& refusal) {
+                if (!refusal) {
+                    screen_.WriteAt(kMessageRow, 1, std::string(80, ' '), kBlankAttr);
+                    return;
+                }
+                screen_.Beep();
+                screen_.WriteAt(kMessageRow, 1, PadRight(*refusal, 80), kNormalAttr);
+            },
+    };
     const FrontChoice choice = RunFrontDialogue(screen_, kParamEntries, paths, [&](int index, Key& key) {
-        auto i = static_cast<std::size_t>(index);
-        for (;;) {
-            EditFrontEntry(screen_, kParamEntries[i], paths[i], key);
-            if (key.is(kF10)) break;
-            if (!HasNoRoomForSeparator(paths[i]) && key.is(kF1))
-                for (std::size_t other = 0; other < paths.size(); ++other)
-                    if (HasNoRoomForSeparator(paths[other])) {
-                        i = other;
-                        break;
-                    }
-            if (!HasNoRoomForSeparator(paths[i])) break;
-            screen_.Beep();
-            screen_.WriteAt(kMessageRow, 1, PadRight(kPathTooLong, 80), kNormalAttr);
-        }
-        screen_.WriteAt(kMessageRow, 1, std::string(80, ' '), kBlankAttr);
+        EditCheckedEntry(screen_, kParamEntries, paths, index, key, checks);
     });
     if (choice == FrontChoice::Quit) {
         // Not saved, but held as edited for the programs the menu starts.

@@ -59,7 +59,7 @@ void Compiler::ShowRefusal(const std::string& text) {
 void Compiler::EditEntry(int entry, Key& key) {
     // An entry that fails its check is edited again before anything else happens; F1
     // compiles only when every entry passes, F10 quits whatever they hold. A blank
-    // System or Replace is edited again even for F10, as it always was.
+    // System or Replace is edited again even for F10.
     EditCheckedEntry(screen_, kFrontEntries, values_, entry, key,
                      {.refusal = [this](int index) { return EntryRefusal(index); },
                       .keptFromQuit =

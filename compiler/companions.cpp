@@ -52,45 +52,49 @@ Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end());
 std::vector<CompanionFile> BuildCompanions(const Compilation& c) {
     std::vector<CompanionFile> companions;
     const std::string menu = Trim(c.menuName);
+    const auto always = [](std::function<Bytes()> bytes) {
+        return [bytes = std::move(bytes)](std::string&) -> std::optional<Bytes> { return bytes(); };
+    };
+    const auto sayScreenModule = [&always](const SayScreen& (*screen)()) {
+        return always([screen] { return BuildScreenModule(ImageOfSayScreen(screen())); });
+    };
     if (c.isDb3Plus()) {
         // The designer's Save writes it; a definition from elsewhere comes without.
-        CompanionFile entry{c.bareName + ".BIN", "the screen module of the entry screen", std::nullopt, ""};
-        ScreenImage image;
-        if (LoadScreenFile(c.params.screenPath.str() + c.bareName + ".SCR", image)) {
-            entry.contents = BuildScreenModule(image);
-        } else {
-            entry.missing = "File " + c.bareName + ".SCR missing";
-        }
-        companions.push_back(std::move(entry));
-        companions.push_back({menu + ".BIN", "the screen module of the main menu",
-                              BuildScreenModule(ImageOfSayScreen(MenuHintScreen())), ""});
-        companions.push_back({"ROZAV.BIN", "the screen module of options R, L and M",
-                              BuildScreenModule(ImageOfSayScreen(OutputDefinitionScreen())), ""});
-        companions.push_back({"VAVERE.BIN", "the screen module of the sort/select program",
-                              BuildScreenModule(ImageOfSayScreen(SortSelectScreen())), ""});
-        companions.push_back({"RAZEZAVU.BIN", "the screen module shown while sorting",
-                              BuildScreenModule(ImageOfSayScreen(SortWaitScreen())), ""});
+        const std::string screenFile = c.params.screenPath.str() + c.bareName + ".SCR";
+        companions.push_back({c.bareName + ".BIN", "the screen module of the entry screen",
+                              [screenFile, bareName = c.bareName](std::string& missing) -> std::optional<Bytes> {
+                                  ScreenImage image;
+                                  if (LoadScreenFile(screenFile, image)) return BuildScreenModule(image);
+                                  missing = "File " + bareName + ".SCR missing";
+                                  return std::nullopt;
+                              }});
+        companions.push_back({menu + ".BIN", "the screen module of the main menu", sayScreenModule(MenuHintScreen)});
+        companions.push_back(
+            {"ROZAV.BIN", "the screen module of options R, L and M", sayScreenModule(OutputDefinitionScreen)});
+        companions.push_back(
+            {"VAVERE.BIN", "the screen module of the sort/select program", sayScreenModule(SortSelectScreen)});
+        companions.push_back({"RAZEZAVU.BIN", "the screen module shown while sorting", sayScreenModule(SortWaitScreen)});
     }
-    const WrittenText vavere = WriteText(c, [](ProgramWriter& w, const Compilation& quiet) {
-        GenerateVavereProgram(w, quiet);
-        return true;
-    });
-    companions.push_back({"VAVERE.PRG", "the sort/select program of option S", BytesOf(vavere.text), ""});
+    companions.push_back({"VAVERE.PRG", "the sort/select program of option S", always([&c] {
+                              return BytesOf(WriteText(c, [](ProgramWriter& w, const Compilation& quiet) {
+                                                 GenerateVavereProgram(w, quiet);
+                                                 return true;
+                                             }).text);
+                          })});
     if (c.flag(12))
-        companions.push_back({c.bareName + ".FRM", "the report form of option R", BuildReportForm(c), ""});
+        companions.push_back({c.bareName + ".FRM", "the report form of option R", always([&c] { return BuildReportForm(c); })});
     if (c.flag(8))
-        companions.push_back({c.bareName + ".LBL", "the label form of option L", BuildLabelForm(c), ""});
+        companions.push_back({c.bareName + ".LBL", "the label form of option L", always([&c] { return BuildLabelForm(c); })});
     if (!c.isDb3Plus() && !c.isDb3()) {
-        const WrittenText screens = WriteText(c, GenerateDb3ScreenProcedures);
-        CompanionFile procedures{c.bareName + ".SCP", "the screen procedures DB3, QFO and " + menu, std::nullopt, ""};
-        if (screens.complete) {
-            procedures.contents = BytesOf(screens.text);
-        } else {
-            std::string reason = screens.report;
-            while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
-            procedures.missing = reason;
-        }
-        companions.push_back(std::move(procedures));
+        companions.push_back({c.bareName + ".SCP", "the screen procedures DB3, QFO and " + menu,
+                              [&c](std::string& missing) -> std::optional<Bytes> {
+                                  const WrittenText screens = WriteText(c, GenerateDb3ScreenProcedures);
+                                  if (screens.complete) return BytesOf(screens.text);
+                                  missing = screens.report;
+                                  while (!missing.empty() && (missing.back() == '\n' || missing.back() == ' '))
+                                      missing.pop_back();
+                                  return std::nullopt;
+                              }});
     }
     return companions;
 }
@@ -105,11 +109,15 @@ std::vector<std::string> WriteCompanions(const Compilation& c, const std::vector
         const std::string name = PadRight(companion.name, 14);
         if (FileExists(dosName)) {
             listing("Kept     " + name + "a file of this name is there already");
-        } else if (!companion.contents) {
-            listing("Missing  " + name + companion.missing + ": cannot be built");
-            refusals.push_back(companion.missing + ": " + companion.name + " not written");
+            continue;
+        }
+        std::string missing;
+        const std::optional<Bytes> contents = companion.build(missing);
+        if (!contents) {
+            listing("Missing  " + name + missing + ": cannot be built");
+            refusals.push_back(missing + ": " + companion.name + " not written");
         } else {
-            files.Replace(dosName, *companion.contents, FileLocation("write", dosName));
+            files.Replace(dosName, *contents, FileLocation("write", dosName));
             listing("Written  " + name + companion.purpose);
         }
     }

@@ -18,14 +18,15 @@ namespace qf {
 struct CompanionFile {
     std::string name;     // under the output path: "VAVERE.PRG", "QFMM.BIN"
     std::string purpose;  // for the listing: "the sort/select program of option S"
-    // Nothing when it cannot be built (the screen procedures or the entry screen's
-    // module without the saved screen file); `missing` then says why.
-    std::optional<Bytes> contents;
-    std::string missing;  // "File SALES.SCR missing"
+    // Builds the contents, only when the file is to be written (a kept file costs
+    // nothing). Nothing when it cannot be built (the screen procedures or the entry
+    // screen's module without the saved screen file); `missing` then says why ("File
+    // SALES.SCR missing").
+    std::function<std::optional<Bytes>(std::string& missing)> build;
 };
 
 // The companions of the compiled application, by its dialect and modules, in the
-// order they are written.
+// order they are written; their builders read `c`, which must outlive them.
 std::vector<CompanionFile> BuildCompanions(const Compilation& c);
 
 // Writes each companion under the output path unless a file of its name is there

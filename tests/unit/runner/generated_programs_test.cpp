@@ -182,8 +182,10 @@ std::vector<Source> Compile(const std::string& name, const DefinitionSetup& setu
         if (std::filesystem::exists(name + ext)) sources.push_back({label + " " + name + ext, ScratchDir::Read(name + ext)});
     for (const CompanionFile& file : BuildCompanions(c)) {
         const std::string extension = file.name.substr(file.name.find('.'));
-        if (file.contents && (extension == ".PRG" || extension == ".SCP"))
-            sources.push_back({label + " " + file.name, std::string(file.contents->begin(), file.contents->end())});
+        if (extension != ".PRG" && extension != ".SCP") continue;
+        std::string missing;
+        if (const std::optional<Bytes> contents = file.build(missing))
+            sources.push_back({label + " " + file.name, std::string(contents->begin(), contents->end())});
     }
     return sources;
 }

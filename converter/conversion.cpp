@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "common/field_checks.h"
 #include "common/field_slots.h"
@@ -20,6 +21,19 @@ bool IsFieldCell(const ScreenImage& image, int row, int column) {
     return image.attribute(row, column) == kCapturedFieldAttr;
 }
 
+// The initial value is an expression of the generated program (STORE value TO MA_name),
+// so what the form showed becomes a string constant: in double quotes, else in single
+// quotes or brackets; a text that holds all three is left out.
+std::string ShownTextConstant(const std::string& text) {
+    const std::string shown = text.substr(0, decltype(FieldDef::initialValue)::capacity - 2);
+    for (const auto& [open, close] : {std::pair{'"', '"'}, std::pair{'\'', '\''}, std::pair{'[', ']'}}) {
+        if (shown.find(open) == std::string::npos && shown.find(close) == std::string::npos) {
+            return open + shown + close;
+        }
+    }
+    return "";
+}
+
 // The type the text of a field shows, and the initial value a character field takes.
 void TakeTypeFromText(FieldDef& field, const std::string& text) {
     if (text == kEmptyDate && field.length == 8) {
@@ -28,7 +42,8 @@ void TakeTypeFromText(FieldDef& field, const std::string& text) {
         field.fieldType = "M";
     } else {
         field.fieldType = "C";
-        if (text.find_first_not_of(' ') != std::string::npos) field.initialValue = text;
+        const std::string shown = text.find_first_not_of(' ') == std::string::npos ? "" : ShownTextConstant(text);
+        if (!shown.empty()) field.initialValue = shown;
     }
 }
 

@@ -23,7 +23,7 @@ struct ExpectedField {
     int row;
     int column;
     int length;
-    std::string initialValue;  // as stored: blank means the default 76 blanks
+    std::string initialValue;  // as stored, a string constant: blank means the default 76 blanks
 };
 
 struct ScanCase {
@@ -38,26 +38,29 @@ TEST(Conversion, CapturedRunsBecomeFields) {
     const ScanCase cases[] = {
         {"no field cells", {{5, 20, "  /  /  ", 0x70}, {6, 1, "MEMO", 0x17}}, {}},
         {"an empty date", {{5, 20, "  /  /  "}}, {{"F_1    ", "D", 5, 20, 8, kBlankValue}}},
-        {"a date shown", {{5, 20, "01/02/87"}}, {{"F_1    ", "C", 5, 20, 8, "01/02/87"}}},
-        {"the date pattern in a longer run", {{5, 20, "  /  /    "}}, {{"F_1    ", "C", 5, 20, 10, "  /  /    "}}},
+        {"a date shown", {{5, 20, "01/02/87"}}, {{"F_1    ", "C", 5, 20, 8, "\"01/02/87\""}}},
+        {"the date pattern in a longer run", {{5, 20, "  /  /    "}}, {{"F_1    ", "C", 5, 20, 10, "\"  /  /    \""}}},
         {"MEMO", {{9, 40, "MEMO"}}, {{"F_1    ", "M", 9, 40, 4, kBlankValue}}},
-        {"memo", {{9, 40, "memo"}}, {{"F_1    ", "C", 9, 40, 4, "memo"}}},
-        {"MEMO in a longer run", {{9, 40, "MEMO "}}, {{"F_1    ", "C", 9, 40, 5, "MEMO "}}},
+        {"memo", {{9, 40, "memo"}}, {{"F_1    ", "C", 9, 40, 4, "\"memo\""}}},
+        {"MEMO in a longer run", {{9, 40, "MEMO "}}, {{"F_1    ", "C", 9, 40, 5, "\"MEMO \""}}},
         {"blanks", {{12, 3, "      "}}, {{"F_1    ", "C", 12, 3, 6, kBlankValue}}},
-        {"text with blanks kept", {{12, 3, " 42  "}}, {{"F_1    ", "C", 12, 3, 5, " 42  "}}},
+        {"text with blanks kept", {{12, 3, " 42  "}}, {{"F_1    ", "C", 12, 3, 5, "\" 42  \""}}},
         {"a run to column 80 and on at the next row",
          {{3, 75, "ABCDEF"}, {4, 1, "GHI"}},
-         {{"F_1    ", "C", 3, 75, 6, "ABCDEF"}, {"F_2    ", "C", 4, 1, 3, "GHI"}}},
+         {{"F_1    ", "C", 3, 75, 6, "\"ABCDEF\""}, {"F_2    ", "C", 4, 1, 3, "\"GHI\""}}},
         {"two runs split by one cell",
          {{7, 10, "AAA"}, {7, 13, ":", 0x07}, {7, 14, "BBB"}},
-         {{"F_1    ", "C", 7, 10, 3, "AAA"}, {"F_2    ", "C", 7, 14, 3, "BBB"}}},
+         {{"F_1    ", "C", 7, 10, 3, "\"AAA\""}, {"F_2    ", "C", 7, 14, 3, "\"BBB\""}}},
         {"runs in reading order",
          {{20, 1, "X"}, {2, 70, "Y"}, {2, 5, "Z"}, {24, 80, "W"}},
-         {{"F_1    ", "C", 2, 5, 1, "Z"},
-          {"F_2    ", "C", 2, 70, 1, "Y"},
-          {"F_3    ", "C", 20, 1, 1, "X"},
-          {"F_4    ", "C", 24, 80, 1, "W"}}},
-        {"a whole row", {{8, 1, std::string(80, 'x')}}, {{"F_1    ", "C", 8, 1, 80, std::string(76, 'x')}}},
+         {{"F_1    ", "C", 2, 5, 1, "\"Z\""},
+          {"F_2    ", "C", 2, 70, 1, "\"Y\""},
+          {"F_3    ", "C", 20, 1, 1, "\"X\""},
+          {"F_4    ", "C", 24, 80, 1, "\"W\""}}},
+        {"a whole row", {{8, 1, std::string(80, 'x')}}, {{"F_1    ", "C", 8, 1, 80, "\"" + std::string(74, 'x') + "\""}}},
+        {"a text with double quotes", {{10, 5, "Say \"Hi\""}}, {{"F_1    ", "C", 10, 5, 8, "'Say \"Hi\"'"}}},
+        {"a text with both quotes", {{10, 5, "it's \"x\""}}, {{"F_1    ", "C", 10, 5, 8, "[it's \"x\"]"}}},
+        {"a text with every delimiter", {{10, 5, "'\"[]"}}, {{"F_1    ", "C", 10, 5, 4, kBlankValue}}},
         {"other attributes of grey are not fields", {{5, 1, "AB", 0x70}, {5, 3, "CD", 0x72}, {5, 5, "EF", 0xF1}}, {}},
     };
     for (const ScanCase& c : cases) {

@@ -8,6 +8,7 @@
 #include "converter/conversion.h"
 #include "converter_rig.h"
 #include "tests/unit/designer/form_rig.h"
+#include "tests/unit/runner/application_rig.h"
 
 namespace qf {
 namespace {
@@ -47,7 +48,7 @@ TEST_P(ConvertedScreen, LoadsInTheDesignerAndCompiles) {
     EXPECT_EQ(rig.d.system.systemName, name);
     EXPECT_EQ(rig.d.system.files[0].databaseName, name);
     EXPECT_EQ(rig.d.fieldTable.slot(2).fieldType, "D");
-    EXPECT_EQ(rig.d.fieldTable.slot(3).initialValue, "ACTIVE");
+    EXPECT_EQ(rig.d.fieldTable.slot(3).initialValue, "\"ACTIVE\"");
     EXPECT_EQ(rig.d.fieldTable.slot(4).fieldType, "M");
     // The designer shows the fields as its own: marker cells where the runs were.
     EXPECT_EQ(rig.Text(4, 3, 7), "Name:");
@@ -66,6 +67,19 @@ TEST_P(ConvertedScreen, LoadsInTheDesignerAndCompiles) {
     // The application opens the database it was given.
     EXPECT_NE(ScratchDir::Read(name + ".PRG").find("USE " + name + "\r\n"), std::string::npos);
     EXPECT_NE(ScratchDir::Read(name + ".PRC").find("F_3"), std::string::npos);
+
+    // Add starts a record with what the form showed in the field (the screen keeps that
+    // text as well), and the record stored holds it.
+    std::ostringstream out, err;
+    ASSERT_EQ(RunCompilerBatch({name, "--ver", "DB3", "--replace"}, out, err), 0) << err.str();
+    testing::KeysThenStop console("AACME{C-w}{Enter} {C-w}Q");
+    std::string screen;
+    const int ended = testing::RunApplication(console, name);
+    for (int row = 1; row <= 25; ++row) screen += RowText(console.video(), row) + "\n";
+    EXPECT_EQ(ended, 0) << screen;
+    auto table = xbase::Table::Open(name + ".DBF");
+    ASSERT_EQ(table->recordCount(), 1u) << screen;
+    EXPECT_EQ(table->fieldText(1, 2), "ACTIVE") << screen;
 }
 
 INSTANTIATE_TEST_SUITE_P(Captures, ConvertedScreen,

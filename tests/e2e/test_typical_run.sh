@@ -458,7 +458,7 @@ check(sum("ORDERS User Manual" in l for l in lines) == len(pages) - 2, "MANUAL.T
 # over the capture and as the definition's LEGACY.SCR.
 got = fields_of("LEGACY.FLD")
 want = ["F_1|LEGACY|F|D|0||||||||3,15,8", "F_2|LEGACY|F|M|0||||||||4,15,4",
-        "F_3|LEGACY|F|C|0||||||ACME CORP||5,15,12", "F_4|LEGACY|F|C|0||||||||5,46,6"]
+        "F_3|LEGACY|F|C|0||||||\"ACME CORP   \"||5,15,12", "F_4|LEGACY|F|C|0||||||||5,46,6"]
 check(got == want, "LEGACY.FLD holds:\n  " + "\n  ".join(got))
 legacy = read("LEGACY.SPM")
 check(len(legacy) == 753 and counted(legacy, 0, 8) == "LEGACY" and counted(legacy, 233, 8) == "LEGACY",

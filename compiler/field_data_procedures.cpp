@@ -400,7 +400,9 @@ void GenerateFND(ProgramWriter& w, const Compilation& c) {
     if (c.indexed()) {
         // The key as typed, without its trailing blanks, so that the start of a key finds
         // the first record that begins with it. A key of numbers or dates is sought by
-        // SEEK: its text may begin with blanks, which FIND would drop.
+        // SEEK: its text may begin with blanks, which FIND would drop. A key not found
+        // goes back to the record shown before, unless there was none (an empty
+        // database, or the end a filter leaves), where GOTO would stop the program.
         const KeyExpressions keys = BuildKeyExpressions(c.fields);
         TemplateBlock buildKey;
         std::string typed = keys.variables;
@@ -418,7 +420,9 @@ void GenerateFND(ProgramWriter& w, const Compilation& c) {
                STORE RECNO() TO MH_Rec
                $find$
                IF EOF()
-                  GOTO MH_Rec
+                  IF MH_Rec <= RECCOUNT()
+                     GOTO MH_Rec
+                  ENDIF
                   @24,0 SAY SPACE(78)
                   @24,0 SAY "Record Not Found! Press any key to continue"
                   @24,45 GET MH_Answer

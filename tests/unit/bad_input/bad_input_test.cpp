@@ -372,35 +372,35 @@ const std::vector<FileCases> kCases{
      {
          {D::Truncated, 100, "Runtime error 100 at read QF.PRM."},
          {D::Empty, 100, "Runtime error 100 at read QF.PRM."},
-         {D::Oversized, 0, "1698 lines total"},
-         {D::Huge, 0, "1698 lines total"},
+         {D::Oversized, 0, "1700 lines total"},
+         {D::Huge, 0, "1700 lines total"},
          {D::Random, 3, "Runtime error 3 at write Gr..."},  // a path of control characters
-         {D::LengthsOverFull, 0, "1698 lines total"},
+         {D::LengthsOverFull, 0, "1700 lines total"},
          {D::Unreadable, 100, "Runtime error 100 at read QF.PRM."},
      }},
     // A .SPM cut short or unreadable is passed over: every module, empty system texts
     // and a blank database name (the database is .DBF).
     {Program::Compiler, "MEMBERS.SPM",
      {
-         {D::Truncated, 0, "1754 lines total"},
-         {D::Empty, 0, "1754 lines total"},
-         {D::Oversized, 0, "1698 lines total"},
-         {D::Huge, 0, "1698 lines total"},
+         {D::Truncated, 0, "1756 lines total"},
+         {D::Empty, 0, "1756 lines total"},
+         {D::Oversized, 0, "1700 lines total"},
+         {D::Huge, 0, "1700 lines total"},
          {D::Random, 3, "Runtime error 3 at write ~..."},
-         {D::LengthsOverFull, 0, "1698 lines total"},
-         {D::Unreadable, 0, "1754 lines total"},
+         {D::LengthsOverFull, 0, "1700 lines total"},
+         {D::Unreadable, 0, "1756 lines total"},
      }},
     // The whole records of a .FLD are read, at most 64; a definition with faults is
     // listed and refused, nothing written.
     {Program::Compiler, "MEMBERS.FLD",
      {
-         {D::Truncated, 0, "1548 lines total"},
+         {D::Truncated, 0, "1550 lines total"},
          {D::Empty, 1, "No fields are defined"},
          {D::Oversized, 1, "Field 16 \"MEMNO\": Name is used by field 1"},
          {D::Huge, 1, "Field 64 \"LNAME\": Name is used by field 4"},
          {D::Random, 1, "Field 15 \"...\": Origin must be F, D, C or 0-9"},
-         {D::LengthsOverFull, 0, "1722 lines total"},
-         {D::PlaceOffScreen, 0, "1698 lines total"},
+         {D::LengthsOverFull, 0, "1724 lines total"},
+         {D::PlaceOffScreen, 0, "1700 lines total"},
          {D::Unreadable, 100, "Runtime error 100 at read MEMBERS.FLD."},
      }},
     // DB3 stops without its screen procedures when the image is short or unreadable.
@@ -408,9 +408,9 @@ const std::vector<FileCases> kCases{
      {
          {D::Truncated, 1, "File MEMBERS.SCR missing"},
          {D::Empty, 1, "File MEMBERS.SCR missing"},
-         {D::Oversized, 0, "1698 lines total"},
-         {D::Huge, 0, "1698 lines total"},
-         {D::Random, 0, "1707 lines total"},
+         {D::Oversized, 0, "1700 lines total"},
+         {D::Huge, 0, "1700 lines total"},
+         {D::Random, 0, "1709 lines total"},
          {D::Unreadable, 1, "File MEMBERS.SCR missing"},
      }},
     {Program::Documenter, "MEMBERS.SPM",

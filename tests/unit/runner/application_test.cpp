@@ -161,6 +161,10 @@ TEST(Application, UpdateOnTheEmptyDatabase) {
         {"UH", 12, "  Q - Returns to the main menu"},
         {"UH", 13, "  D - Delete a member, or recall a deleted one"},
         {"UH", 14, "  H - Show this help"},
+        // A key not found leaves the end of the empty file (GOTO the record shown before
+        // would be out of range).
+        {"UFSMITH{C-w}", 25, "Record Not Found! Press any key to continue"},
+        {"UFSMITH{C-w}k", 25, "Next Prev Top  Bot  Quit Edit Set  List Find Help Del            1/0"},
     };
     ScratchDir dir;
     CompileExample("DB3", true);

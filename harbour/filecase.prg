@@ -39,15 +39,49 @@ FUNCTION QF_SortFields( aFields )
 // @ ... GET of qform.ch: a GET of a memo field of the current work area shows "memo" or
 // "MEMO" and is read by QF_MemoReader; any other GET is returned as it was made.
 FUNCTION QF_MemoGet( oGet )
-   LOCAL nField := FieldPos( oGet:name ), bMemo
-   IF nField == 0 .OR. ! dbStruct()[ nField ][ 2 ] == "M"
+   LOCAL bMemo
+   IF ! QF_IsMemoField( NIL, oGet:name )
       RETURN oGet
    ENDIF
    bMemo := oGet:block
    oGet:cargo := bMemo
-   oGet:block := {| x | iif( x == NIL, iif( Empty( Eval( bMemo ) ), "memo", "MEMO" ), NIL ) }
+   oGet:block := {| x | iif( x == NIL, QF_MemoWord( Eval( bMemo ) ), NIL ) }
    oGet:reader := {| o | QF_MemoReader( o ) }
    RETURN oGet
+
+// @ ... SAY of qform.ch, of a name (cAlias NIL) or alias->name: a memo field shows
+// "memo" or "MEMO", any other value as Harbour's SAY shows it.
+FUNCTION QF_Say( xValue, cAlias, cName, cPicture, cColor )
+   IF QF_IsMemoField( cAlias, cName )
+      DevOut( QF_MemoWord( xValue ), cColor )
+   ELSEIF cPicture == NIL
+      DevOut( xValue, cColor )
+   ELSE
+      DevOutPict( xValue, cPicture, cColor )
+   ENDIF
+   RETURN NIL
+
+// Whether cName is a memo field of the work area cAlias names (NIL, FIELD or _FIELD:
+// the current one; M or MEMVAR: a variable).
+STATIC FUNCTION QF_IsMemoField( cAlias, cName )
+   LOCAL nArea := Select(), nField
+   IF cAlias != NIL
+      cAlias := Upper( cAlias )
+      IF cAlias == "M" .OR. cAlias == "MEMVAR"
+         RETURN .F.
+      ELSEIF ! ( cAlias == "FIELD" .OR. cAlias == "_FIELD" )
+         nArea := Select( cAlias )
+      ENDIF
+   ENDIF
+   IF nArea == 0
+      RETURN .F.
+   ENDIF
+   nField := ( nArea )->( FieldPos( cName ) )
+   RETURN nField > 0 .AND. ( nArea )->( dbStruct() )[ nField ][ 2 ] == "M"
+
+// The four cells that stand for a memo, as dBASE III shows them.
+STATIC FUNCTION QF_MemoWord( cMemo )
+   RETURN iif( Empty( cMemo ), "memo", "MEMO" )
 
 // The keys of a memo's GET: Ctrl+PgDn and Ctrl+Home edit the memo; the keys that leave
 // a GET (Enter, the arrows, PgUp, PgDn, Ctrl+W, Esc) do so; typing changes nothing.

@@ -102,7 +102,8 @@ xc_text() {
 }
 
 # The qf screen with what Harbour shows differently put as Harbour shows it: nothing
-# today (a memo's GET shows "memo" or "MEMO" in both, through the shipped qform.ch).
+# today (a memo's GET and an @ SAY of a memo field show "memo" or "MEMO" in both,
+# through the shipped qform.ch).
 xc_known_differences() {
     sed -E 's/ +$//'
 }

@@ -407,14 +407,9 @@ e2e_assert_screen 'Notes\.: MEMO$'
 records "the key after the message changed the part" <<<"$STORED"
 
 step "find again" "F, ZZ and Enter over the key's two fields, from AB-100"
-# The find screen shows the memo of the part shown with SAY: Harbour writes its text
-# there, qfrun "MEMO" as dBASE III does; the memo's GET of the part found then writes
-# its four cells over that text in Harbour.
-xc_known_differences() {
-    sed -E '7s/^(.{31})MEMO$/\1Keep dry, order in May/; 7s/^(.{31})memo$/\1memo dry, order in May/; s/ +$//'
-}
+# The find screen shows the memo of the part shown with SAY in its four cells, "MEMO"
+# for AB-100's notes, and nothing of their text past them.
 find_by_start ZZ
-xc_known_differences() { sed -E 's/ +$//'; }
 e2e_assert_screen 'Descr\.: Zinc plate'
 xc_keys Q
 xc_step "the main menu after Update" "$MENU"

@@ -396,4 +396,92 @@ for support in real file sort trim; do
         esac
     done
 done
+
+# @ SAY of a memo field shows the four cells of its GET, "MEMO" for a memo holding text
+# and "memo" for an empty one, and nothing past them; Harbour's own SAY prints the
+# memo's text across the row. Every other SAY is Harbour's: the same with the support
+# as without its SAY rules. Each row is first filled with dashes, so that what a SAY
+# leaves of them shows; the rows are read back from the screen (-gtstd keeps it).
+cat >"$HB_WORK/say.prg" <<'EOF'
+LOCAL nRow, cCells, cRows := "", k
+PRIVATE cVar := "a variable"
+dbCreate( "NOTED", { { "NAME", "C", 10, 0 }, { "NOTES", "M", 10, 0 } } )
+USE NOTED
+APPEND BLANK
+REPLACE NAME WITH "Smith", NOTES WITH "Keep dry, order in May"
+APPEND BLANK
+CLEAR
+FOR nRow := 1 TO 14
+   DevPos( nRow, 0 )
+   DevOut( Replicate( "-", 30 ) )
+NEXT
+GO 1
+@ 1,0 SAY NOTES
+@ 2,0 SAY NOTES PICTURE "@!"
+@ 3,0 SAY NOTED->NOTES
+@ 4,0 SAY FIELD->NOTES
+@ 5,0 SAY NAME
+@ 6,0 SAY NAME PICTURE "@!"
+@ 7,0 SAY SUBSTR(NOTES,1,8)
+@ 8,0 SAY TRIM(NAME)+"!"
+@ 9,0 SAY M->cVar
+GO 2
+@ 10,0 SAY NOTES
+GO 1
+SELECT 2
+@ 11,0 SAY NOTED->NOTES
+@ 12,0 SAY NOTED->NAME
+@ 13,0 SAY cVar
+@ 14,0 SAY "NOTES"
+FOR nRow := 1 TO 14
+   cCells := SaveScreen( nRow, 0, nRow, 29 )
+   cRows += hb_ntos( nRow ) + "|"
+   FOR k := 1 TO Len( cCells ) STEP 2
+      cRows += SubStr( cCells, k, 1 )
+   NEXT
+   cRows += hb_eol()
+NEXT
+hb_MemoWrit( "SAY.TXT", cRows )
+CLOSE DATABASES
+EOF
+# The row, the SAY, what it leaves at the row's start with the support and with
+# Harbour's own SAY ("=" the same); dashes to 30 cells follow.
+say_cases='1|NOTES holding text|MEMO|Keep dry, order in May
+2|NOTES PICTURE "@!"|MEMO|KEEP DRY, ORDER IN MAY
+3|NOTED->NOTES|MEMO|Keep dry, order in May
+4|FIELD->NOTES|MEMO|Keep dry, order in May
+5|NAME, a character field|Smith     |=
+6|NAME PICTURE "@!"|SMITH     |=
+7|SUBSTR(NOTES,1,8), an expression|Keep dry|=
+8|TRIM(NAME)+"!"|Smith!|=
+9|M->cVar, a variable|a variable|=
+10|NOTES empty|memo|
+11|NOTED->NOTES from another work area|MEMO|Keep dry, order in May
+12|NOTED->NAME from another work area|Smith     |=
+13|cVar in a work area with no database|a variable|=
+14|"NOTES", a string|NOTES|='
+dashes=------------------------------
+for support in real say; do
+    case $support in
+    real) dir=$HB_SUPPORT ;;
+    say) dir=$(support_without say qform.ch '/^#command @ <row>, <col> SAY/,/QF_Say(/d') ;;
+    esac
+    [[ -d $dir ]] || e2e_fail "no support files without the $support mend"
+    HB_SUPPORT=$dir hb_compile "$HB_WORK/say.prg" "$HB_WORK/say_$support.c" -n2
+    hb_link "$HB_WORK/say_$support" std "say_$support.c"
+    run="$E2E_DIR/say_$support"
+    mkdir -p "$run"
+    hb_run_cgi "$run" "$HB_WORK/say_$support" || e2e_fail "SAY ($support): $(cat "$run/out.log")"
+    while IFS='|' read -r row say with without; do
+        expected=$with
+        if [[ $support == say ]]; then
+            expected=$without
+            [[ $without == = ]] && expected=$with
+        fi
+        expected=$expected${dashes:${#expected}}
+        shown=$(sed -n "s/^$row|//p" "$run/SAY.TXT" | tr -d '\r')
+        [[ $shown == "$expected" ]] ||
+            e2e_fail "SAY $say ($support support): '$shown', not '$expected'"
+    done <<<"$say_cases"
+done
 echo "PASS"

@@ -124,6 +124,8 @@ void Compiler::Run() {
     if (result.end == GenerationEnd::Stopped) files.Commit();
     if (result.end == GenerationEnd::Stopped || result.end == GenerationEnd::Rejected) EndOfListing();
     List(TotalLine(result.totalLines) + "\n");
+    // The heading stands on the page of the files it heads, not alone at a page's foot.
+    if (screen_.console().video().cursorRow == kScreenRows - 1) List("\n");
     List("Companion files:\n");
     WriteCompanions(compilation_, BuildCompanions(compilation_),
                     [this](const std::string& line) { List("  " + line + "\n"); });

@@ -331,9 +331,12 @@ TEST(CompilerProgram, TheListingPagesAndNoLineScrollsAway) {
         ASSERT_GT(listing.size(), 24u);
         ASSERT_LE(listing.size(), 48u);
         const std::string prompt = "Press any key to continue.....";
-        std::vector<std::string> first(listing.begin(), listing.begin() + 24);
+        // The companions' heading that would end a page begins the next one instead.
+        const std::size_t split = listing[23] == "Companion files:" ? 23 : 24;
+        std::vector<std::string> first(listing.begin(), listing.begin() + split);
+        first.resize(24);
         first.push_back(prompt);
-        std::vector<std::string> second(listing.begin() + 24, listing.end());
+        std::vector<std::string> second(listing.begin() + split, listing.end());
         second.push_back(prompt);
 
         const std::string system = std::string("SALES") + c.script;
@@ -358,9 +361,11 @@ TEST(CompilerProgram, ListsEveryFileTheTotalAndTheCompanions) {
     ProgramRun run("SALES{F1}{Enter}{Enter}");
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.console.keysLeft(), 0u);
-    // The second page: the companions (the first ends with the total and their heading).
-    const auto lines = ScreenLines(run.console.video());
-    ASSERT_EQ(lines.size(), 8u + 1);
+    // The second page: the companions under their heading (the first ends with the total).
+    auto lines = ScreenLines(run.console.video());
+    ASSERT_EQ(lines.size(), 1u + 8 + 1);
+    EXPECT_EQ(lines[0], "Companion files:");
+    lines.erase(lines.begin());
     EXPECT_EQ(lines[0], "  Missing  SALES.BIN     File SALES.SCR missing: cannot be built");
     EXPECT_EQ(lines[1], "  Written  QFMM.BIN      the screen module of the main menu");
     EXPECT_EQ(lines[2], "  Written  ROZAV.BIN     the screen module of options R, L and M");

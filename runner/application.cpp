@@ -1,6 +1,7 @@
 #include "runner/application.h"
 
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #include "common/defstore.h"
@@ -67,6 +68,11 @@ void Application::Run() {
         std::string report;
         for (const std::string& line : ErrorLines(error, levels)) report += "qfrun: " + line + "\n";
         console_.writeOutsideScreen(report + "qfrun: " + name_ + " cancelled\n");
+        throw ProgramExit{1};
+    } catch (const std::bad_alloc&) {
+        // Memory ran out where the error could not be asked about (its own question).
+        console_.shutdown();
+        console_.writeOutsideScreen("qfrun: Insufficient memory.\nqfrun: " + name_ + " cancelled\n");
         throw ProgramExit{1};
     }
     ui_.closePrinter();

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <new>
+#include <stdexcept>
 
 #include "common/platform/runtime_error.h"
 #include "common/text_util.h"
@@ -24,6 +27,26 @@ const char* const kOnByDefault[] = {"BELL", "CONSOLE", "HEADING", "SAFETY", "STA
 std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 constexpr std::size_t kKeptMacroCommands = 512;
+
+// A failure below the language as the dBASE error the user is shown for it: a write with
+// no room left, memory that ran out, a record or key the data files refuse. Anything else
+// (the program's own end, an I/O error that ends the run) goes on up.
+DbaseError AsDbaseError(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const RuntimeError& e) {
+        if (!e.outOfSpace()) throw;
+        return DbaseError("Disk is full");
+    } catch (const std::bad_alloc&) {
+        return DbaseError("Insufficient memory");
+    } catch (const std::length_error&) {
+        return DbaseError("Insufficient memory");
+    } catch (const std::out_of_range&) {
+        return DbaseError("Record is out of range");
+    } catch (const std::invalid_argument&) {
+        return DbaseError("Data type mismatch");
+    }
+}
 
 }  // namespace
 
@@ -350,6 +373,17 @@ Interpreter::Flow Interpreter::runStatement(const Statement& s) {
     if (!frames_.empty()) frames_.back().line = s.line;
     // A condition that did not parse is reported at its own line (a CASE's, inside its DO CASE).
     const bool badCondition = s.kind != Statement::Kind::Command && !s.command.message.empty();
+    const auto failed = [&](const DbaseError& e) {
+        ProgramError error(e, procedure, badCondition ? s.command.line : s.line,
+                           s.kind == Statement::Kind::Command || badCondition ? s.command.text : "");
+        if (!errorHandler_) throw error;
+        std::vector<CallLevel> levels;
+        for (auto frame = frames_.rbegin(); frame != frames_.rend(); ++frame)
+            levels.push_back({frame->procedure, frame->file, frame->line});
+        // Ignore goes on after the statement, a whole IF or DO WHILE whose condition failed.
+        if (errorHandler_(error, levels) == ErrorChoice::Ignore) return Flow::Normal;
+        throw error;
+    };
     try {
         if (badCondition) {
             if (!frames_.empty()) frames_.back().line = s.command.line;
@@ -373,15 +407,9 @@ Interpreter::Flow Interpreter::runStatement(const Statement& s) {
     } catch (const ProgramError&) {
         throw;
     } catch (const DbaseError& e) {
-        ProgramError error(e, procedure, badCondition ? s.command.line : s.line,
-                           s.kind == Statement::Kind::Command || badCondition ? s.command.text : "");
-        if (!errorHandler_) throw error;
-        std::vector<CallLevel> levels;
-        for (auto frame = frames_.rbegin(); frame != frames_.rend(); ++frame)
-            levels.push_back({frame->procedure, frame->file, frame->line});
-        // Ignore goes on after the statement, a whole IF or DO WHILE whose condition failed.
-        if (errorHandler_(error, levels) == ErrorChoice::Ignore) return Flow::Normal;
-        throw error;
+        return failed(e);
+    } catch (...) {
+        return failed(AsDbaseError(std::current_exception()));
     }
     return Flow::Normal;
 }

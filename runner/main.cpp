@@ -1,3 +1,4 @@
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@ int main(int argc, char** argv) {
     const qf::ProgramInfo info{"qfrun", "qFORM application runner: runs the dBASE application qfcomp wrote",
                                qf::runner::kRunnerHelp};
     if (const int code = qf::HandleStandardOptions(argc, argv, info); code >= 0) return code;
+    // A file grown past `ulimit -f` fails its write (EFBIG) as a full disk does, reported
+    // to the program, instead of ending qfrun with the terminal left raw.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     // "MEMBERS.PRG" names the program as "MEMBERS" does.
     if (args.size() == 1 && args[0].size() > 4 && qf::ToUpper(args[0].substr(args[0].size() - 4)) == ".PRG")

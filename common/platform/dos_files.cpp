@@ -293,7 +293,9 @@ int WriteInPlace(const std::string& target, const Bytes& contents) {
     if (fd < 0) return DosErrorFromErrno(errno, true);
     int error = WriteAll(fd, contents.data(), contents.size()) ? 0 : errno;
     if (::close(fd) != 0 && error == 0) error = errno;
-    return error == 0 ? 0 : DosErrorFromErrno(error, true);
+    if (error == 0) return 0;
+    errno = error;  // the cause, for the caller
+    return DosErrorFromErrno(error, true);
 }
 
 // A file written beside its target, ready to be renamed over it; or, for a device or
@@ -348,6 +350,7 @@ int StageHostFile(const std::string& dosName, const Bytes& contents, StagedHostF
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error != 0) {
         ::unlink(temporary.c_str());
+        errno = error;  // for the caller that tells a full disk from other write errors
         return DosErrorFromErrno(error, true);
     }
     staged = {target, temporary, where.dir, nullptr};
@@ -374,7 +377,8 @@ void SyncDirectory(const std::string& dir) {
     }
 }
 
-// Writes the file through a temporary beside it; returns 0 or the DOS error number.
+// Writes the file through a temporary beside it; returns 0 or the DOS error number (errno
+// then the host's cause).
 int ReplaceHostFile(const std::string& dosName, const Bytes& contents) {
     StagedHostFile staged;
     if (const int error = StageHostFile(dosName, contents, staged)) return error;
@@ -616,7 +620,7 @@ void ReplaceFile(const std::string& dosName, const Bytes& contents, const std::s
         case Device::Printer: Spool(std::string(contents.begin(), contents.end()), location); return;
         case Device::None: break;
     }
-    if (const int error = ReplaceHostFile(dosName, contents)) throw RuntimeError(error, location);
+    if (const int error = ReplaceHostFile(dosName, contents)) throw RuntimeError(error, location, errno);
 }
 
 bool TryReplaceFile(const std::string& dosName, const Bytes& contents) {

@@ -4,6 +4,10 @@
 
 namespace qf {
 
+bool RuntimeError::outOfSpace() const {
+    return number_ == kDiskWriteError && (systemError_ == ENOSPC || systemError_ == EFBIG || systemError_ == EDQUOT);
+}
+
 int DosErrorFromErrno(int error, bool writing) {
     switch (error) {
         case ENOENT: return writing ? kPathNotFound : kFileNotFound;

@@ -17,19 +17,23 @@ enum DosError : int {
 };
 
 // A fatal I/O error: reported as "Runtime error N at LOCATION." with N as exit code.
+// `systemError` is the host's errno behind it, where one is known (0 otherwise).
 class RuntimeError : public std::runtime_error {
 public:
-    RuntimeError(int number, std::string location)
+    RuntimeError(int number, std::string location, int systemError = 0)
         : std::runtime_error("Runtime error " + std::to_string(number) + " at " + location + "."),
-          number_(number), location_(std::move(location)) {}
+          number_(number), location_(std::move(location)), systemError_(systemError) {}
     int number() const { return number_; }
     const std::string& location() const { return location_; }
+    // A write failed for want of room: a full disk, a quota or the size limit of `ulimit -f`.
+    bool outOfSpace() const;
     // The report line exactly as the user sees it.
     std::string report() const { return what(); }
 
 private:
     int number_;
     std::string location_;
+    int systemError_;
 };
 
 // An orderly end of the program with an exit code (0 for all of the programs' own stops).

@@ -89,8 +89,9 @@ void BlockFile::writeAt(std::uint64_t offset, const std::uint8_t* data, std::siz
     while (done < size) {
         const ssize_t put = ::pwrite(fd_, data + done, size - done, static_cast<off_t>(offset + done));
         if (put < 0) {
-            if (errno == EINTR) continue;
-            throw RuntimeError(DosErrorFromErrno(errno, true), FileLocation("write", dosName_));
+            const int error = errno;
+            if (error == EINTR) continue;
+            throw RuntimeError(DosErrorFromErrno(error, true), FileLocation("write", dosName_), error);
         }
         done += static_cast<std::size_t>(put);
     }
@@ -99,8 +100,10 @@ void BlockFile::writeAt(std::uint64_t offset, const std::uint8_t* data, std::siz
 void BlockFile::truncate(std::uint64_t size) {
     if (!writable_) throw RuntimeError(kAccessDenied, FileLocation("write", dosName_));
     ++*changes_;
-    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
-        throw RuntimeError(DosErrorFromErrno(errno, true), FileLocation("write", dosName_));
+    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+        const int error = errno;
+        throw RuntimeError(DosErrorFromErrno(error, true), FileLocation("write", dosName_), error);
+    }
 }
 
 std::uint16_t GetWord(const std::uint8_t* at) { return static_cast<std::uint16_t>(at[0] | (at[1] << 8)); }

@@ -113,6 +113,8 @@ void Table::readHeader() {
     headerLength_ = GetWord(&start[kHeaderLengthAt]);
     recordLength_ = GetWord(&start[kRecordLengthAt]);
     if (headerLength_ < kBlockSize + 1 || recordLength_ < kDeletionFlagLength) throw notATable();
+    // A header longer than the file is that of no table (and no read error of one).
+    if (headerLength_ > file_->size()) throw notATable();
     header_ = file_->readExactly(0, headerLength_);
 
     fields_.clear();

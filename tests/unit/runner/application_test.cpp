@@ -3,8 +3,11 @@
 // READKEY()/UPDATED()/LASTKEY(), the SET options the editor obeys, and a dBASE error's
 // Cancel or Ignore.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstring>
+#include <new>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -611,6 +614,104 @@ TEST(Application, AnErrorIsShownWithWhereItWasCalledFromAndIgnoredOrCancelled) {
                   "qfrun: P cancelled\n")
             << cancel;
     }
+}
+
+// Writes past `ulimit -f` fail with EFBIG while it lives, as they do in qfrun, which
+// ignores SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &ignore, &signal_);
+        ::getrlimit(RLIMIT_FSIZE, &before_);
+        rlimit limited = before_;
+        limited.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &before_);
+        ::sigaction(SIGXFSZ, &signal_, nullptr);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit before_{};
+    struct sigaction signal_ {};
+};
+
+// A write with no room left (past the size limit, or on a full disk) is dBASE's "Disk is
+// full" at the command that wrote: Cancel ends the run with status 1, Ignore goes on.
+TEST(Application, AWriteWithNoRoomLeftIsDiskIsFull) {
+    const struct {
+        const char* command;
+        bool deviceFull;  // FULL.NDX is /dev/full (ENOSPC) rather than past the size limit
+    } cases[] = {
+        {"APPEND BLANK", false},
+        {"REPLACE NOTES WITH \"a memo that needs a new block\"", false},
+        {"INDEX ON NAME TO NAMES", false},
+        {"COPY STRUCTURE TO COPY", false},
+        {"INDEX ON NAME TO FULL", true},
+    };
+    for (const auto& c : cases) {
+        if (c.deviceFull && !std::filesystem::exists("/dev/full")) continue;
+        for (const char* key : {"C", "I"}) {
+            ScratchDir dir;
+            {
+                auto table = xbase::Table::Create("T.DBF", {{"NAME", 'C', 10, 0}, {"NOTES", 'M', 10, 0}});
+                table->replace(table->appendBlank(), 0, "SMITH");
+            }
+            if (c.deviceFull) std::filesystem::create_symlink("/dev/full", "FULL.NDX");
+            const std::string program = "USE T\r\n" + std::string(c.command) + "\r\n? \"after\"\r\nWAIT \"\"\r\n";
+            ScratchDir::Write("P.PRG", program);
+            // Room for no byte past the table's end: the memo file is longer still.
+            const auto limit = static_cast<rlim_t>(std::filesystem::file_size("T.DBF"));
+            ScreensAtKeys console(std::string(key) + "q");
+            int code = 0;
+            {
+                const FileSizeLimit noRoom(limit);
+                code = RunApplication(console, "P");
+            }
+            ASSERT_FALSE(console.screens.empty()) << c.command;
+            const VideoBuffer& asking = console.screens[0];
+            const auto row = [&asking](int r) {
+                std::string text = RowText(asking, r);
+                return text.erase(text.find_last_not_of(' ') + 1);
+            };
+            EXPECT_EQ(row(1), "Disk is full.") << c.command;
+            EXPECT_EQ(row(2), c.command);
+            EXPECT_EQ(row(3), "Called from - P.PRG, line 2") << c.command;
+            EXPECT_EQ(row(4), "Cancel or Ignore? (C or I)") << c.command;
+            if (std::string(key) == "C") {
+                EXPECT_EQ(code, 1) << c.command;
+                EXPECT_GE(console.shutdowns, 1) << c.command;
+                EXPECT_EQ(console.outsideText, "qfrun: Disk is full.\nqfrun: " + std::string(c.command) +
+                                                   "\nqfrun: Called from - P, line 2\nqfrun: P cancelled\n");
+            } else {
+                EXPECT_EQ(code, 0) << c.command;
+                ASSERT_EQ(console.screens.size(), 2u) << c.command;
+                EXPECT_EQ(RowText(console.screens[1], 2).substr(0, 5), "after") << c.command;
+            }
+        }
+    }
+}
+
+// Memory that runs out is "Insufficient memory" at its command; where even the question
+// cannot be asked, the run ends with that message and the terminal put back.
+class NoMemoryForKeys : public KeysThenStop {
+public:
+    using KeysThenStop::KeysThenStop;
+    Key readKey() override { throw std::bad_alloc(); }
+};
+
+TEST(Application, MemoryRunningOutEndsTheRunWithInsufficientMemory) {
+    ScratchDir dir;
+    ScratchDir::Write("P.PRG", "? \"start\"\r\nWAIT\r\n? \"never\"\r\n");
+    NoMemoryForKeys console("");
+    EXPECT_EQ(RunApplication(console, "P"), 1);
+    EXPECT_GE(console.shutdowns, 1);
+    EXPECT_EQ(console.outsideText, "qfrun: Insufficient memory.\nqfrun: P cancelled\n");
 }
 
 // The question of an error near the bottom stands higher instead of scrolling the

@@ -2,6 +2,7 @@
 // back afterwards.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -623,6 +624,60 @@ TEST(Interpreter, AnIgnoredErrorGoesOnAfterItsStatement) {
     EXPECT_EQ(asked, (std::vector<std::string>{"Variable not found MAIN:2", "Data type mismatch MAIN:5",
                                                "Data type mismatch INNER:11 MAIN:8"}));
     EXPECT_EQ(run.number("B"), 11);
+}
+
+// What the data files refuse reaches the program as the dBASE error for it, never as
+// the library's own words.
+TEST(Interpreter, WhatTheDataFilesRefuseIsADbaseError) {
+    using namespace std::string_literals;
+    const struct {
+        std::string garbage;  // GARBAGE.DBF's bytes ("-": no such file)
+        const char* program;
+        const char* error;
+    } cases[] = {
+        // A key that is a number on the first record and text on the others.
+        {"-", "USE CUST\r\nINDEX ON IIF(RECNO() = 1, 1, NAME) TO MIXED\r\n", "line 2: Data type mismatch"},
+        {"-", "USE CUST\r\nINDEX ON IIF(RECNO() = 1, NAME, 1) TO MIXED\r\n", "line 2: Data type mismatch"},
+        // An index still naming the records of a table emptied with the index closed.
+        {"-", "USE CUST\r\nINDEX ON NAME TO NAMES\r\nUSE CUST\r\nZAP\r\nUSE CUST INDEX NAMES\r\nSEEK \"ADAMS\"\r\nREPLACE CITY WITH \"X\"\r\n",
+         "line 7: Record is out of range"},
+        {"-", "USE CUST\r\nINDEX ON NAME TO NAMES\r\nUSE CUST\r\nZAP\r\nUSE CUST INDEX NAMES\r\nSEEK \"SMITH\"\r\nDELETE\r\n",
+         "line 7: Record is out of range"},
+        // Files that are not tables.
+        {"garbage"s, "USE GARBAGE\r\n", "line 1: Not a dBASE database"},
+        {""s, "USE GARBAGE\r\n", "line 1: Not a dBASE database"},
+        {"\x03\x58\x01\x01\x05\x00\x00\x00\xff\x7f\x10\x00"s, "USE GARBAGE\r\n", "line 1: Not a dBASE database"},
+        // A header that says it is longer than the file.
+        {"\x03\x58\x01\x01\x00\x00\x00\x00\x61\x00\x0b\x00" "12345678901234567890"s, "USE GARBAGE\r\n",
+         "line 1: Not a dBASE database"},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        MakeCustomers();
+        if (c.garbage != "-") ScratchDir::Write("GARBAGE.DBF", c.garbage);
+        Snippet run;
+        EXPECT_EQ(run(c.program), c.error) << c.program;
+    }
+}
+
+// Memory that runs out in a command is dBASE's "Insufficient memory" there, asked about
+// like any other error.
+class NoMemoryToSay : public RecordingInterface {
+public:
+    void say(int, int, const Value&, const std::string&, bool) override { throw std::bad_alloc(); }
+};
+
+TEST(Interpreter, MemoryRunningOutIsInsufficientMemory) {
+    NoMemoryToSay ui;
+    Interpreter interpreter(ui);
+    std::vector<std::string> asked;
+    interpreter.setErrorHandler([&asked](const ProgramError& e, const std::vector<CallLevel>& levels) {
+        asked.push_back(std::string(e.what()) + " " + e.text() + " line " + std::to_string(levels.front().line));
+        return ErrorChoice::Ignore;
+    });
+    interpreter.runText("a = 1\r\n@ 1,1 SAY \"x\"\r\na = 2\r\n");
+    EXPECT_EQ(asked, std::vector<std::string>{"Insufficient memory @ 1,1 SAY \"x\" line 2"});
+    EXPECT_EQ(interpreter.variable("A").value_or(Value()).number, 2);
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.e
 constexpr std::size_t kKeptMacroCommands = 512;
 
 // A failure below the language as the dBASE error the user is shown for it: a write with
-// no room left, memory that ran out, a record or key the data files refuse. Anything else
+// no room left, a damaged index, memory that ran out, a record or key the data files
+// refuse. Anything else
 // (the program's own end, an I/O error that ends the run) goes on up.
 DbaseError AsDbaseError(const std::exception_ptr& failure) {
     try {
@@ -37,6 +38,10 @@ DbaseError AsDbaseError(const std::exception_ptr& failure) {
     } catch (const RuntimeError& e) {
         if (!e.outOfSpace()) throw;
         return DbaseError("Disk is full");
+    } catch (const xbase::FormatError&) {
+        // Tables, indexes and forms name their own errors where they are opened: what
+        // is found later is an index page that makes no sense.
+        return DbaseError("Index file is damaged");
     } catch (const std::bad_alloc&) {
         return DbaseError("Insufficient memory");
     } catch (const std::length_error&) {

@@ -658,6 +658,16 @@ TEST(Interpreter, WhatTheDataFilesRefuseIsADbaseError) {
         Snippet run;
         EXPECT_EQ(run(c.program), c.error) << c.program;
     }
+    // An index whose root page claims more keys than a page holds: found as USE reads it.
+    ScratchDir dir;
+    MakeCustomers();
+    Snippet run;
+    ASSERT_EQ(run("USE CUST\r\nINDEX ON NAME TO NAMES\r\nUSE\r\n"), "");
+    std::string index = ScratchDir::Read("NAMES.NDX");
+    const std::size_t root = static_cast<unsigned char>(index[0]) + 256u * static_cast<unsigned char>(index[1]);
+    index.replace(root * 512, 2, "\xff\xff");
+    ScratchDir::Write("NAMES.NDX", index);
+    EXPECT_EQ(run("USE CUST INDEX NAMES\r\n"), "line 1: Index file is damaged");
 }
 
 // Memory that runs out in a command is dBASE's "Insufficient memory" there, asked about

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +54,15 @@ DbaseError AsDbaseError(const std::exception_ptr& failure) {
     }
 }
 
+// The clock that paces showing the screen is read once every so many statements: a
+// statement takes microseconds, a clock read about as long as a simple one.
+constexpr int kStatementsPerClockRead = 16;
+
+std::int64_t SteadyMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 }  // namespace
 
 Interpreter::Interpreter(UserInterface& ui, Clock clock) : ui_(ui), clock_(std::move(clock)) {
@@ -61,6 +71,7 @@ Interpreter::Interpreter(UserInterface& ui, Clock clock) : ui_(ui), clock_(std::
     SetDateWindow(DateWindow{});
     frames_.push_back(Frame{});
     scopeChanged();
+    setWorkClock(SteadyMilliseconds);
 }
 
 Interpreter::~Interpreter() {
@@ -78,6 +89,22 @@ std::tm Interpreter::today() const {
     std::tm local{};
     localtime_r(&now, &local);
     return local;
+}
+
+void Interpreter::setWorkClock(WorkClock clock) {
+    workClock_ = std::move(clock);
+    shownAtMs_ = workClock_();
+    statementsToClockRead_ = kStatementsPerClockRead;
+}
+
+void Interpreter::showIfTimeHasCome() {
+    statementsToClockRead_ = kStatementsPerClockRead;
+    if (workClock_() - shownAtMs_ >= kShowEveryMs) showNow();
+}
+
+void Interpreter::showNow() {
+    ui_.present();
+    shownAtMs_ = workClock_();
 }
 
 // ---- variables -------------------------------------------------------------------------
@@ -374,6 +401,7 @@ Interpreter::Flow Interpreter::runBlock(const Block& block) {
 }
 
 Interpreter::Flow Interpreter::runStatement(const Statement& s) {
+    showWhenDue();
     const std::string procedure = frames_.empty() ? "" : frames_.back().procedure;
     if (!frames_.empty()) frames_.back().line = s.line;
     // A condition that did not parse is reported at its own line (a CASE's, inside its DO CASE).
@@ -403,6 +431,7 @@ Interpreter::Flow Interpreter::runStatement(const Statement& s) {
                 return Flow::Normal;
             case Statement::Kind::While:
                 while (condition(s.condition)) {
+                    showWhenDue();  // the rounds of an empty loop count too
                     const Flow flow = runBlock(s.body);
                     if (quit_ || flow == Flow::Return) return Flow::Return;
                     if (flow == Flow::Exit) break;
@@ -497,8 +526,14 @@ Interpreter::Flow Interpreter::runCommand(const Command& c) {
             selected_ = *number;
             return Flow::Normal;
         }
-        case Verb::IndexOn: selected().indexOn(c.literal, c.file); return Flow::Normal;
-        case Verb::Reindex: selected().reindex(); return Flow::Normal;
+        case Verb::IndexOn:
+            showNow();
+            selected().indexOn(c.literal, c.file);
+            return Flow::Normal;
+        case Verb::Reindex:
+            showNow();
+            selected().reindex();
+            return Flow::Normal;
         case Verb::Replace: replace(c); return Flow::Normal;
         case Verb::AppendBlank: selected().appendBlank(); return Flow::Normal;
         case Verb::Delete:
@@ -507,8 +542,14 @@ Interpreter::Flow Interpreter::runCommand(const Command& c) {
         case Verb::Recall:
             forEachRecord(c, false, [this] { selected().setDeleted(false); });
             return Flow::Normal;
-        case Verb::Pack: selected().pack(); return Flow::Normal;
-        case Verb::Zap: selected().zap(); return Flow::Normal;
+        case Verb::Pack:
+            showNow();
+            selected().pack();
+            return Flow::Normal;
+        case Verb::Zap:
+            showNow();
+            selected().zap();
+            return Flow::Normal;
         case Verb::Skip: {
             const Value n = c.value ? eval(c.value) : Value::Number(1);
             if (n.type != 'N') throw DbaseError("Data type mismatch");
@@ -528,11 +569,23 @@ Interpreter::Flow Interpreter::runCommand(const Command& c) {
             return Flow::Normal;
         case Verb::Find: selected().find(c.literal); return Flow::Normal;
         case Verb::Seek: selected().seek(eval(c.value)); return Flow::Normal;
-        case Verb::Locate: selected().locate(c.forCondition); return Flow::Normal;
-        case Verb::Continue: selected().continueLocate(); return Flow::Normal;
-        case Verb::Sort: sortTo(c); return Flow::Normal;
+        case Verb::Locate:
+            showNow();
+            selected().locate(c.forCondition);
+            return Flow::Normal;
+        case Verb::Continue:
+            showNow();
+            selected().continueLocate();
+            return Flow::Normal;
+        case Verb::Sort:
+            showNow();
+            sortTo(c);
+            return Flow::Normal;
         case Verb::ReportForm:
-        case Verb::LabelForm: runForm(c); return Flow::Normal;
+        case Verb::LabelForm:
+            showNow();
+            runForm(c);
+            return Flow::Normal;
         case Verb::CopyStructure: copyStructure(c); return Flow::Normal;
         case Verb::CopyTo: throw DbaseError("Unrecognized command verb", "COPY TO");
         case Verb::CreateFrom: createFrom(c); return Flow::Normal;
@@ -656,6 +709,7 @@ void Interpreter::forEachRecord(const Command& c, bool allByDefault, const std::
         if (!area.eof()) visit();
         return;
     }
+    showNow();  // a walk through the table
     if (c.all || c.forCondition || allByDefault) area.goTop();
     while (!area.eof()) {
         if (c.whileCondition && !condition(c.whileCondition)) break;

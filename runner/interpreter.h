@@ -3,6 +3,7 @@
 // variables (PUBLIC, and the PRIVATE ones of each running procedure, released when it
 // returns), the ten work areas, the SET options and the pending GETs; screen and
 // keyboard go through a UserInterface.
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -42,6 +43,11 @@ private:
 
 inline constexpr int kWorkAreas = 10;
 
+// While a program works, what it drew is shown at least this often, and before every
+// command that may take long; the rest of the time the screen is shown when a key is
+// waited for.
+inline constexpr std::int64_t kShowEveryMs = 100;
+
 // Where a running program stands: its procedure, the file that holds it and the line of
 // the command it is at. The innermost comes first.
 struct CallLevel {
@@ -57,6 +63,8 @@ using ErrorHandler = std::function<ErrorChoice(const ProgramError&, const std::v
 class Interpreter : private EvalContext, private AreaEvaluator {
 public:
     using Clock = std::function<std::tm()>;
+    // Milliseconds on a clock that only goes forward.
+    using WorkClock = std::function<std::int64_t()>;
     explicit Interpreter(UserInterface& ui, Clock clock = {});
     ~Interpreter() override;
 
@@ -79,6 +87,10 @@ public:
 
     // Asked at each dBASE error; without one every error ends the run (ProgramError).
     void setErrorHandler(ErrorHandler handler) { errorHandler_ = std::move(handler); }
+
+    // The clock that paces showing the screen while a program works: the host's steady
+    // clock unless set (tests set one of their own).
+    void setWorkClock(WorkClock clock);
 
     // Evaluation in the current state (tests, TYPE()).
     Value evaluate(const std::string& expression);
@@ -148,9 +160,21 @@ private:
     // visible record from the top; WHILE stops it.
     void forEachRecord(const Command& command, bool allByDefault, const std::function<void()>& visit);
     std::tm today() const;
+    // Between statements: the screen is shown when kShowEveryMs have passed since it was
+    // last shown, the clock read only once every few statements.
+    void showWhenDue() {
+        if (--statementsToClockRead_ > 0) return;
+        showIfTimeHasCome();
+    }
+    void showIfTimeHasCome();
+    // Before a command that may take long.
+    void showNow();
 
     UserInterface& ui_;
     Clock clock_;
+    WorkClock workClock_;
+    int statementsToClockRead_ = 0;
+    std::int64_t shownAtMs_ = 0;
     std::vector<std::unique_ptr<WorkArea>> areas_;
     int selected_ = 1;
     WorkArea* fieldArea_ = nullptr;  // set while evaluating in one area (keys, filters)

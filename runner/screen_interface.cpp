@@ -26,7 +26,7 @@ ScreenInterface::ScreenInterface(Screen& screen) : screen_(screen), gets_(screen
 
 ScreenInterface::~ScreenInterface() {
     try {
-        closePrinter();
+        finishPrinter();
     } catch (...) {
         // The printer output is lost; nothing is left to report it to.
     }
@@ -108,6 +108,11 @@ void ScreenInterface::printerText(const std::string& text) {
 }
 
 void ScreenInterface::closePrinter() {
+    if (printer_) present();
+    finishPrinter();
+}
+
+void ScreenInterface::finishPrinter() {
     printerFailed_ = false;
     if (!printer_) return;
     auto printer = std::move(printer_);
@@ -119,6 +124,8 @@ void ScreenInterface::closePrinter() {
         throw DbaseError("Printer not ready");
     }
 }
+
+void ScreenInterface::present() { screen_.console().present(); }
 
 int ScreenInterface::inkey() {
     if (!screen_.console().keyWaiting()) {

@@ -42,6 +42,7 @@ public:
     int column() override { return screen_.cursorColumn() - 1; }
     void callModule(const std::string& module, const std::string& file) override;
     void settingChanged(const std::string& option, bool on) override;
+    void present() override;
 
     // Shows a dBASE error from the line after the cursor (the message, the command and
     // where it was called from) and asks "Cancel or Ignore? (C or I)"; the lines never
@@ -49,10 +50,14 @@ public:
     // cell they covered and the cursor.
     ErrorChoice askAboutError(const ProgramError& error, const std::vector<CallLevel>& levels);
     // The printer output so far is handed to the print spooler: when the printer is no
-    // longer used (SET DEVICE TO SCREEN, SET PRINT OFF) and at the end.
+    // longer used (SET DEVICE TO SCREEN, SET PRINT OFF) and at the end. The screen is
+    // shown first, as the spooler may take its time.
     void closePrinter();
 
 private:
+    // closePrinter without showing the screen, which may have been given back already.
+    void finishPrinter();
+
     Screen& screen_;
     GetList gets_;
     std::unique_ptr<TextOutput> printer_;

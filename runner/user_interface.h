@@ -59,6 +59,9 @@ public:
     // CALL of a binary module that LOAD found in `file` (the screen modules of a DB3+
     // application).
     virtual void callModule(const std::string& module, const std::string& file) = 0;
+    // Shows on the screen what has been drawn so far; only what changed since it was last
+    // shown is sent. A key wait shows it anyway: this is for a program at work.
+    virtual void present() {}
     // SET BELL, CONFIRM, INTENSITY ... as they change, for the GET editor; SET PRINT and
     // SET DEVICE ("DEVICE", on for the printer) for the printer.
     virtual void settingChanged(const std::string& /*option*/, bool /*on*/) {}

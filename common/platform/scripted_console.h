@@ -40,7 +40,10 @@ public:
     void addKey(const Key& key);
 
     DisplayCheck checkDisplay() override { return display; }
-    void present() override { ++presents; }
+    void present() override {
+        ++presents;
+        shown = video();
+    }
     Key readKey() override;
     bool keyWaiting() override;
     void sleepMs(int milliseconds) override { nowMs += milliseconds; }
@@ -64,6 +67,7 @@ public:
     std::vector<std::vector<std::string>> children;
     std::string outsideText;
     int presents = 0;
+    VideoBuffer shown;  // the buffer as the last present left it: what a terminal shows
     int shutdowns = 0;
 
 protected:

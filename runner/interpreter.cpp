@@ -56,7 +56,7 @@ DbaseError AsDbaseError(const std::exception_ptr& failure) {
 
 // The clock that paces showing the screen is read once every so many statements: a
 // statement takes microseconds, a clock read about as long as a simple one.
-constexpr int kStatementsPerClockRead = 16;
+constexpr int kStatementsPerClockRead = 64;
 
 std::int64_t SteadyMilliseconds() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())

@@ -13,8 +13,11 @@
 #include "common/platform/scripted_console.h"
 #include "common/screen.h"
 #include "common/xbase/dbf.h"
+#include "common/platform/runtime_error.h"
+#include "runner/application.h"
 #include "runner/interpreter.h"
 #include "runner/screen_interface.h"
+#include "tests/support/print_spooler.h"
 #include "tests/support/scratch_dir.h"
 
 namespace qf::runner {
@@ -103,6 +106,59 @@ INSTANTIATE_TEST_SUITE_P(
         LongCommand{"MacroSort", "c = \"SORT TO SORTED ON NAME\"\r\n&c",
                     [] { return !std::filesystem::exists("SORTED.DBF"); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The print spooler may take its time too: the screen is shown before it is given the
+// printout, when the device is the screen again and when the program ends.
+TEST(ShownAtWork, TheScreenIsShownBeforeThePrintSpoolerRuns) {
+    ScratchDir dir;
+    testing::WriteSpooler(dir.path() / "bin", dir.path() / "spooled");
+    testing::PathSetting path((dir.path() / "bin").string());
+    for (const char* ending : {"SET DEVICE TO SCREEN\r\n@ 10,20 SAY \"ALL DONE\" + SPACE(17)\r\n", ""}) {
+        std::filesystem::remove("spooled");
+        PresentsNoted console;
+        console.probe = [] { return !std::filesystem::exists("spooled"); };
+        {
+            Screen screen(console);
+            ScreenInterface ui(screen);
+            Interpreter interpreter(ui);
+            interpreter.runText(std::string("@ 10,20 SAY \"SORTING DATA! PLEASE WAIT\"\r\nSET DEVICE TO PRINT\r\n@ 2,1 SAY \"more\"\r\n") +
+                                ending);
+            ui.closePrinter();
+        }
+        ASSERT_EQ(ScratchDir::Read("spooled"), "\r\n\r\n more") << ending;
+        bool shownBefore = false;
+        for (std::size_t i = 0; i < console.rows.size(); ++i)
+            if (console.rows[i].substr(20, 25) == "SORTING DATA! PLEASE WAIT" && console.probes[i]) shownBefore = true;
+        EXPECT_TRUE(shownBefore) << ending;
+    }
+}
+
+// A program cancelled with a printout pending: the screen, once given back for the
+// error's report, is not drawn again when the printout goes to the spooler.
+TEST(ShownAtWork, APrintoutLeftByACancelledProgramDoesNotRedrawTheScreen) {
+    ScratchDir dir;
+    testing::WriteSpooler(dir.path() / "bin", dir.path() / "spooled");
+    testing::PathSetting path((dir.path() / "bin").string());
+    ScratchDir::Write("P.PRG", "SET PRINT ON\r\n? \"line\"\r\nx = nothere\r\n");
+    class ShutdownNoted : public ScriptedConsole {
+    public:
+        using ScriptedConsole::ScriptedConsole;
+        void shutdown() override {
+            ScriptedConsole::shutdown();
+            presentsAtShutdown = presents;
+        }
+        int presentsAtShutdown = -1;
+    } console("C");
+    int code = 0;
+    try {
+        Application(console, "P").Run();
+    } catch (const ProgramExit& exit) {
+        code = exit.code;
+    }
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(ScratchDir::Read("spooled"), "\r\nline");
+    EXPECT_EQ(console.presents, console.presentsAtShutdown);
+}
 
 // Commands on one record, and SET, draw nothing on their own: the terminal is sent
 // nothing while the program's clock stands still.

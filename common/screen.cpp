@@ -90,7 +90,14 @@ void Screen::ShowScreen(const ScreenImage& image) {
             console_.video().at(row, column) = Cell{image.character(row, column), image.attribute(row, column)};
 }
 
-Key Screen::GetKey() { return console_.readKey(); }
+Key Screen::GetKey() {
+    if (held_) {
+        const Key key = *held_;
+        held_.reset();
+        return key;
+    }
+    return console_.readKey();
+}
 
 void Screen::SetCursor(int row, int column) {
     console_.video().cursorRow = row;

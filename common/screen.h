@@ -4,6 +4,7 @@
 // (display type, cursor) and draws only into the console's video buffer.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,10 @@ public:
 
     // The next key as a key triple, waiting until one is typed.
     Key GetKey();
+    // A key taken only to look at it, given back: the next GetKey returns it first.
+    void HoldKey(const Key& key) { held_ = key; }
+    // True when GetKey would not wait.
+    bool KeyWaiting() { return held_.has_value() || console_.keyWaiting(); }
 
     // The program's cursor (1-based); the terminal shows its cursor there.
     int cursorRow() const { return console_.video().cursorRow; }
@@ -103,6 +108,7 @@ public:
 private:
     void consoleNewLine();
     Console& console_;
+    std::optional<Key> held_;
     DisplayType displayType_ = DisplayType::Unknown;
     std::uint16_t videoSegment_ = 0xB000;
 };

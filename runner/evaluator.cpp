@@ -8,6 +8,7 @@
 #include "common/text_util.h"
 #include "common/xbase/dbf.h"
 #include "runner/functions.h"
+#include "runner/limits.h"
 
 namespace qf::runner {
 
@@ -308,6 +309,7 @@ Value Evaluate(const Expr& expr, EvalContext& context) {
         case Expr::Kind::Macro: {
             const std::string expanded = ExpandMacros(expr.text, context);
             if (HasMacro(expanded) && expanded == expr.text) throw DbaseError("Variable not found", expr.text);
+            const MacroExpansion expansion;
             return Evaluate(context.parseCached(expanded), context);
         }
     }
@@ -318,6 +320,13 @@ bool EvaluateCondition(const ExprPtr& expr, EvalContext& context) {
     const Value v = Evaluate(expr, context);
     if (v.type != 'L') throw DbaseError("Not a Logical expression");
     return v.logical;
+}
+
+int MacroExpansion::depth_ = 0;
+
+MacroExpansion::MacroExpansion() {
+    if (depth_ >= kMaxMacroDepth) throw DbaseError(kExpressionTooComplexMessage);
+    ++depth_;
 }
 
 std::string ExpandMacros(const std::string& text, EvalContext& context) {

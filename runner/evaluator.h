@@ -43,6 +43,19 @@ bool EvaluateCondition(const ExprPtr& expr, EvalContext& context);
 // name is left as it stands.
 std::string ExpandMacros(const std::string& text, EvalContext& context);
 
+// Held while the text a macro expanded to runs: a macro whose text holds another, and so
+// on past the limit (&A holding "&B" and B holding "&A"), is "Expression too complex".
+class MacroExpansion {
+public:
+    MacroExpansion();
+    ~MacroExpansion() { --depth_; }
+    MacroExpansion(const MacroExpansion&) = delete;
+    MacroExpansion& operator=(const MacroExpansion&) = delete;
+
+private:
+    static int depth_;
+};
+
 // TYPE(): the type letter of an expression's text, "U" when it is no valid expression.
 std::string TypeOfText(const std::string& text, EvalContext& context);
 

@@ -1,9 +1,11 @@
 #include "runner/expression.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
 #include "runner/functions.h"
+#include "runner/limits.h"
 
 namespace qf::runner {
 
@@ -130,7 +132,11 @@ private:
     Token token_;
 };
 
-ExprPtr Make(Expr e) { return std::make_shared<const Expr>(std::move(e)); }
+ExprPtr Make(Expr e) {
+    for (const ExprPtr& arg : e.args) e.depth = std::max(e.depth, arg->depth + 1);
+    if (e.depth > kMaxExpressionDepth) throw DbaseError(kExpressionTooComplexMessage);
+    return std::make_shared<const Expr>(std::move(e));
+}
 
 Operator OperatorOf(const std::string& op, bool unary) {
     static const std::pair<const char*, Operator> kBinary[] = {
@@ -162,6 +168,21 @@ public:
     std::size_t position() const { return lexer_.position(); }
 
 private:
+    // One level deeper for parentheses, a call's arguments or a unary operator; the tree
+    // depth alone would come too late for "((((...", which builds no node until its end.
+    class Nested {
+    public:
+        explicit Nested(int& depth) : depth_(depth) {
+            if (++depth_ > kMaxExpressionDepth) throw DbaseError(kExpressionTooComplexMessage);
+        }
+        ~Nested() { --depth_; }
+        Nested(const Nested&) = delete;
+        Nested& operator=(const Nested&) = delete;
+
+    private:
+        int& depth_;
+    };
+
     bool atOperator(const char* op) const {
         return lexer_.peek().kind == Token::Kind::Operator && lexer_.peek().text == op;
     }
@@ -192,6 +213,7 @@ private:
     ExprPtr notExpression() {
         if (atDotWord("NOT") || atOperator("!")) {
             lexer_.take();
+            const Nested nested(nesting_);
             Expr e;
             e.kind = Expr::Kind::Unary;
             e.code = Operator::Not;
@@ -239,6 +261,7 @@ private:
     }
     ExprPtr unary() {
         if (atOperator("-") || atOperator("+")) {
+            const Nested nested(nesting_);
             Expr e;
             e.kind = Expr::Kind::Unary;
             e.code = OperatorOf(lexer_.take().text, true);
@@ -282,6 +305,7 @@ private:
             case Token::Kind::Operator:
                 if (t.text == "(") {
                     lexer_.take();
+                    const Nested nested(nesting_);
                     ExprPtr inner = orExpression();
                     expect(")");
                     return inner;
@@ -295,6 +319,7 @@ private:
         const Token t = lexer_.take();
         if (atOperator("(")) {
             lexer_.take();
+            const Nested nested(nesting_);
             const FunctionInfo* function = FindFunction(t.text);
             if (!function) throw DbaseError("Unknown function", CanonicalName(t.text));
             Expr e;
@@ -329,6 +354,7 @@ private:
     }
 
     Lexer lexer_;
+    int nesting_ = 0;
 };
 
 }  // namespace

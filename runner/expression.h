@@ -58,6 +58,7 @@ struct Expr {
     const FunctionInfo* function = nullptr;  // Call
     std::string text;
     std::vector<ExprPtr> args;
+    int depth = 1;  // levels of the tree from this node down
     mutable VariableCache variable;  // Name, Field of M
     mutable FieldCache field;        // Name
 };

@@ -14,6 +14,7 @@
 #include "common/platform/runtime_error.h"
 #include "common/text_util.h"
 #include "common/xbase/forms.h"
+#include "runner/limits.h"
 #include "runner/picture_template.h"
 
 namespace qf::runner {
@@ -271,7 +272,10 @@ Value Interpreter::environmentFunction(const std::string& name, const std::vecto
         std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", now.tm_hour, now.tm_min, now.tm_sec);
         return Value::Character(buffer);
     }
-    if (name == "INKEY") return number(ui_.inkey());
+    if (name == "INKEY") {
+        quietStatements_ = 0;
+        return number(ui_.inkey());
+    }
     if (name == "READKEY") return number(ui_.readKey());
     if (name == "LASTKEY") return number(ui_.lastKey());
     if (name == "UPDATED") return Value::Logical(ui_.updated());
@@ -375,6 +379,7 @@ void Interpreter::callProcedure(const std::string& name, std::vector<Argument> a
 }
 
 void Interpreter::runProcedure(const Program& program, const Procedure& procedure, std::vector<Argument> arguments) {
+    if (frames_.size() >= static_cast<std::size_t>(kMaxDoNesting)) throw DbaseError(kDoNestingMessage);
     frames_.push_back(Frame{procedure.name, program.file, 0, {}, {}});
     pendingArguments_ = std::move(arguments);
     scopeChanged();
@@ -400,8 +405,26 @@ Interpreter::Flow Interpreter::runBlock(const Block& block) {
     return Flow::Normal;
 }
 
+void Interpreter::watchForEscape(const Statement& s) {
+    if (!setting("ESCAPE") || !ui_.escapePressed()) return;
+    frames_.back().line = s.line;
+    ProgramError error(DbaseError(kInterruptedMessage), frames_.back().procedure, s.line,
+                       s.kind == Statement::Kind::Command ? s.command.text : "");
+    // Ignore goes on with the statement it stopped before.
+    if (errorHandler_ && errorHandler_(error, callLevels()) == ErrorChoice::Ignore) return;
+    throw error;
+}
+
+std::vector<CallLevel> Interpreter::callLevels() const {
+    std::vector<CallLevel> levels;
+    for (auto frame = frames_.rbegin(); frame != frames_.rend(); ++frame)
+        levels.push_back({frame->procedure, frame->file, frame->line});
+    return levels;
+}
+
 Interpreter::Flow Interpreter::runStatement(const Statement& s) {
     showWhenDue();
+    countStatement(s);
     const std::string procedure = frames_.empty() ? "" : frames_.back().procedure;
     if (!frames_.empty()) frames_.back().line = s.line;
     // A condition that did not parse is reported at its own line (a CASE's, inside its DO CASE).
@@ -410,11 +433,8 @@ Interpreter::Flow Interpreter::runStatement(const Statement& s) {
         ProgramError error(e, procedure, badCondition ? s.command.line : s.line,
                            s.kind == Statement::Kind::Command || badCondition ? s.command.text : "");
         if (!errorHandler_) throw error;
-        std::vector<CallLevel> levels;
-        for (auto frame = frames_.rbegin(); frame != frames_.rend(); ++frame)
-            levels.push_back({frame->procedure, frame->file, frame->line});
         // Ignore goes on after the statement, a whole IF or DO WHILE whose condition failed.
-        if (errorHandler_(error, levels) == ErrorChoice::Ignore) return Flow::Normal;
+        if (errorHandler_(error, callLevels()) == ErrorChoice::Ignore) return Flow::Normal;
         throw error;
     };
     try {
@@ -433,6 +453,7 @@ Interpreter::Flow Interpreter::runStatement(const Statement& s) {
                 while (condition(s.condition)) {
                     showWhenDue();  // the rounds of an empty loop count too
                     const Flow flow = runBlock(s.body);
+                    countStatement(s);  // an empty loop runs no statement of its own
                     if (quit_ || flow == Flow::Return) return Flow::Return;
                     if (flow == Flow::Exit) break;
                 }
@@ -469,6 +490,9 @@ Interpreter::Flow Interpreter::runCommand(const Command& c) {
                 if (macroCommands_.size() >= kKeptMacroCommands) macroCommands_.clear();
                 found = macroCommands_.emplace(expanded, std::move(parsed)).first;
             }
+            // Only a text that is a macro again nests; DO &name runs its program unlimited.
+            if (found->second.verb != Verb::Macro) return runCommand(found->second);
+            const MacroExpansion expansion;
             return runCommand(found->second);
         }
         case Verb::Assign:
@@ -632,6 +656,7 @@ Interpreter::Flow Interpreter::runCommand(const Command& c) {
         case Verb::Wait: {
             const std::string prompt = c.value ? DisplayText(eval(c.value)) : "Press any key to continue...";
             output("\r\n" + prompt);
+            quietStatements_ = 0;
             const int key = ui_.waitKey();
             if (!c.names.empty())
                 assign(c.names[0], Value::Character(key >= 32 && key < 256 ? std::string(1, static_cast<char>(key)) : ""));
@@ -640,6 +665,7 @@ Interpreter::Flow Interpreter::runCommand(const Command& c) {
         case Verb::Accept:
         case Verb::Input: {
             if (c.value) output("\r\n" + DisplayText(eval(c.value)));
+            quietStatements_ = 0;
             const std::string line = ui_.acceptLine();
             assign(c.names[0], c.verb == Verb::Accept ? Value::Character(line) : evaluate(line));
             return Flow::Normal;
@@ -953,6 +979,7 @@ void Interpreter::read() {
     if (gets.empty()) return;
     std::vector<Value> before;
     for (const GetField& get : gets) before.push_back(get.value);
+    quietStatements_ = 0;
     ui_.read(gets);
     const auto same = [](const Value& a, const Value& b) {
         return a.type == b.type && a.text == b.text && a.number == b.number && a.day == b.day && a.logical == b.logical;

@@ -16,6 +16,7 @@
 #include "common/platform/dos_files.h"
 #include "runner/evaluator.h"
 #include "runner/form_print.h"
+#include "runner/limits.h"
 #include "runner/program.h"
 #include "runner/user_interface.h"
 #include "runner/work_area.h"
@@ -55,6 +56,10 @@ struct CallLevel {
     std::string file;
     int line = 0;
 };
+
+// What Esc pressed while a program runs (SET ESCAPE ON) is reported as, with the same
+// choice as an error.
+inline constexpr const char* kInterruptedMessage = "*** INTERRUPTED ***";
 
 // What the user chose for a dBASE error: end the program, or go on with the next command.
 enum class ErrorChoice { Cancel, Ignore };
@@ -134,6 +139,14 @@ private:
     void runProcedure(const Program& program, const Procedure& procedure, std::vector<Argument> arguments);
     Flow runBlock(const Block& block);
     Flow runStatement(const Statement& statement);
+    // Counts the statements run since the program last read the keyboard; past a number
+    // of them it is taken to run away, and Esc is looked for now and then.
+    void countStatement(const Statement& statement) {
+        if (++quietStatements_ >= kStatementsBeforeEscapeWatch && quietStatements_ % kStatementsBetweenEscapeLooks == 0)
+            watchForEscape(statement);
+    }
+    void watchForEscape(const Statement& statement);
+    std::vector<CallLevel> callLevels() const;
     Flow runCommand(const Command& command);
     void assign(const std::string& name, const Value& value);
     Slot findSlot(const std::string& name) const;
@@ -196,6 +209,7 @@ private:
     std::vector<GetField> gets_;
     std::unique_ptr<TextOutput> alternate_;
     ErrorHandler errorHandler_;
+    std::uint64_t quietStatements_ = 0;
     bool quit_ = false;
 };
 

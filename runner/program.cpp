@@ -3,6 +3,8 @@
 #include <cctype>
 #include <functional>
 
+#include "runner/limits.h"
+
 namespace qf::runner {
 
 namespace {
@@ -677,6 +679,15 @@ private:
             ++at_;
             Statement s;
             s.line = line;
+            const bool structure = kind == LineKind::If || kind == LineKind::DoWhile || kind == LineKind::DoCase;
+            if (structure && nesting_ >= kMaxStructureNesting) {
+                // Too deep: the whole structure becomes one command that fails when run.
+                s.command = invalid(line, text, DbaseError(kStructureNestingMessage));
+                skipStructure();
+                out.push_back(std::move(s));
+                continue;
+            }
+            if (structure) ++nesting_;
             switch (kind) {
                 case LineKind::If: {
                     s.kind = Statement::Kind::If;
@@ -725,9 +736,24 @@ private:
                     problem(line, text, "Syntax error", "unexpected " + CanonicalName(Cursor(text).peekWord()));
                     continue;
             }
+            if (structure) --nesting_;
             out.push_back(std::move(s));
         }
         return out;
+    }
+
+    // Past the lines of a structure whose first line was taken, up to its closing line,
+    // counting the structures inside without building them.
+    void skipStructure() {
+        int open = 1;
+        std::string rest;
+        while (at_ < lines_.size() && open > 0) {
+            const LineKind kind = KindOf(lines_[at_].second, rest);
+            if (kind == LineKind::Procedure) return;
+            if (kind == LineKind::If || kind == LineKind::DoWhile || kind == LineKind::DoCase) ++open;
+            if (kind == LineKind::EndIf || kind == LineKind::EndDo || kind == LineKind::EndCase) --open;
+            ++at_;
+        }
     }
 
     void close(LineKind kind, int line, const std::string& text, const char* word) {
@@ -763,6 +789,7 @@ private:
     }
 
     const std::vector<std::pair<int, std::string>>& lines_;
+    int nesting_ = 0;  // structures open around the line being read
     Program& program_;
     std::size_t at_ = 0;
 };

@@ -9,7 +9,11 @@
 namespace qf::runner {
 
 std::vector<std::string> ErrorLines(const ProgramError& error, const std::vector<CallLevel>& levels) {
-    std::vector<std::string> lines{std::string(error.what()) + (error.detail().empty() ? "" : ": " + error.detail()) + "."};
+    const std::string message = error.what();
+    // A message is a sentence ending in a period; the interruption stands as it is.
+    std::vector<std::string> lines{message == kInterruptedMessage
+                                       ? message
+                                       : message + (error.detail().empty() ? "" : ": " + error.detail()) + "."};
     if (!error.text().empty()) lines.push_back(error.text());
     for (const CallLevel& level : levels) {
         if (level.procedure.empty() && level.file.empty()) continue;  // before the program ran
@@ -128,12 +132,20 @@ void ScreenInterface::finishPrinter() {
 void ScreenInterface::present() { screen_.console().present(); }
 
 int ScreenInterface::inkey() {
-    if (!screen_.console().keyWaiting()) {
+    if (!screen_.KeyWaiting()) {
         screen_.console().sleepMs(kInkeyPauseMs);
         return 0;
     }
     lastKey_ = InkeyCode(screen_.GetKey());
     return lastKey_;
+}
+
+bool ScreenInterface::escapePressed() {
+    if (!screen_.KeyWaiting()) return false;
+    const Key key = screen_.GetKey();
+    if (InkeyCode(key) == kEscKey) return true;
+    screen_.HoldKey(key);
+    return false;
 }
 
 int ScreenInterface::waitKey() {

@@ -33,6 +33,7 @@ public:
     void consoleText(const std::string& text) override;
     void printerText(const std::string& text) override;
     int inkey() override;
+    bool escapePressed() override;
     int waitKey() override;
     std::string acceptLine() override;
     int readKey() override { return readKey_; }

@@ -54,6 +54,13 @@ int RecordingInterface::waitKey() {
     return inkey();
 }
 
+bool RecordingInterface::escapePressed() {
+    if (keys.empty() || keys.front() != 27) return false;
+    log.push_back("ESC");
+    keys.pop_front();
+    return true;
+}
+
 std::string RecordingInterface::acceptLine() {
     if (lines.empty()) return "";
     std::string line = lines.front();

@@ -47,6 +47,9 @@ public:
     virtual int waitKey() = 0;
     // ACCEPT and INPUT: a line typed after the prompt.
     virtual std::string acceptLine() = 0;
+    // Whether Esc is the key waiting, without waiting: Esc is taken, any other key stays
+    // for the next read.
+    virtual bool escapePressed() { return false; }
     // CLEAR GETS (and CLEAR): the pending GETs are dropped.
     virtual void clearGets() {}
     // READKEY() and UPDATED() after the last READ, LASTKEY() the INKEY() code of the last
@@ -90,6 +93,7 @@ public:
     int inkey() override;
     int waitKey() override;
     std::string acceptLine() override;
+    bool escapePressed() override;
     int readKey() override { return 0; }
     int row() override { return row_; }
     int column() override { return column_; }

@@ -690,5 +690,135 @@ TEST(Interpreter, MemoryRunningOutIsInsufficientMemory) {
     EXPECT_EQ(interpreter.variable("A").value_or(Value()).number, 2);
 }
 
+std::string Repeat(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+// Nested IF ... ENDIF, `levels` deep, around one assignment.
+std::string NestedIfs(int levels) { return Repeat("IF .T.\r\n", levels) + "x = 1\r\n" + Repeat("ENDIF\r\n", levels); }
+
+// Programs that would run the stack out end with a dBASE error at their line instead.
+TEST(Interpreter, HostileProgramsEndWithADbaseError) {
+    const struct {
+        std::string program;
+        const char* error;
+    } cases[] = {
+        {"DO Again\r\nPROCEDURE Again\r\nDO Again\r\n", "line 3: Allowed DO nesting level exceeded"},
+        {"DO Ping\r\nPROCEDURE Ping\r\nDO Pong\r\nPROCEDURE Pong\r\nx = 1\r\nDO Ping\r\n",
+         "line 3: Allowed DO nesting level exceeded"},
+        // Two macros naming each other (CHR(38) is &), in an expression and as a command.
+        {"a = CHR(38) + \"b\"\r\nb = CHR(38) + \"a\"\r\nx = &a\r\n", "line 3: Expression too complex"},
+        {"a = CHR(38) + \"b\"\r\nb = CHR(38) + \"a\"\r\n&a\r\n", "line 3: Expression too complex"},
+        {"a = \"1 + \" + CHR(38) + \"a\"\r\nx = &a\r\n", "line 2: Expression too complex"},
+        {"x = " + Repeat("(", 100000) + "1" + Repeat(")", 100000) + "\r\n", "line 1: Expression too complex"},
+        {"x = " + Repeat("ABS(", 20000) + "1" + Repeat(")", 20000) + "\r\n", "line 1: Expression too complex"},
+        {"x = 1" + Repeat(" + 1", 100000) + "\r\n", "line 1: Expression too complex"},
+        {"x = " + Repeat("-", 100000) + "1\r\n", "line 1: Expression too complex"},
+        {"x = " + Repeat(".NOT. ", 100000) + ".T.\r\n", "line 1: Expression too complex"},
+        {"x = " + Repeat("!", 100000) + ".T.\r\n", "line 1: Expression too complex"},
+        {"IF " + Repeat("(", 100000) + ".T.\r\nENDIF\r\n", "line 1: Expression too complex"},
+        // The structure past the limit fails as one command, its lines skipped.
+        {NestedIfs(100000), "line 65: Structure nesting is too deep"},
+        {Repeat("DO WHILE .T.\r\n", 5000) + Repeat("ENDDO\r\n", 5000), "line 65: Structure nesting is too deep"},
+        {Repeat("DO CASE\r\nCASE .T.\r\n", 5000) + Repeat("ENDCASE\r\n", 5000),
+         "line 129: Structure nesting is too deep"},
+    };
+    for (const auto& c : cases) {
+        Snippet run;
+        EXPECT_EQ(run(c.program), c.error) << c.program.substr(0, 60);
+    }
+}
+
+// Up to the limits a program runs as it always did.
+TEST(Interpreter, ProgramsWithinTheLimitsRun) {
+    {
+        Snippet run;
+        EXPECT_EQ(run("n = 0\r\nDO Down\r\nPROCEDURE Down\r\nn = n + 1\r\nIF n < 127\r\n   DO Down\r\nENDIF\r\n"), "");
+        EXPECT_EQ(run.number("N"), 127);
+    }
+    {
+        Snippet run;
+        EXPECT_EQ(run(NestedIfs(64)), "");
+        EXPECT_EQ(run.number("X"), 1);
+    }
+    {
+        Snippet run;
+        EXPECT_EQ(run("x = " + Repeat("(", 150) + "2" + Repeat(")", 150) + Repeat(" + 1", 150) + "\r\n"), "");
+        EXPECT_EQ(run.number("X"), 152);
+    }
+    {
+        // A macro holding a macro, ten deep.
+        Snippet run;
+        std::string program = "a10 = \"7\"\r\n";
+        for (int i = 1; i < 10; ++i)
+            program += "a" + std::to_string(i) + " = CHR(38) + \"a" + std::to_string(i + 1) + "\"\r\n";
+        EXPECT_EQ(run(program + "x = &a1\r\n"), "");
+        EXPECT_EQ(run.number("X"), 7);
+    }
+    {
+        // DO through a macro, in every level of a recursion.
+        Snippet run;
+        EXPECT_EQ(run("p = \"Down\"\r\nn = 0\r\nDO &p\r\nPROCEDURE Down\r\nn = n + 1\r\nIF n < 100\r\n   DO &p\r\nENDIF\r\n"),
+                  "");
+        EXPECT_EQ(run.number("N"), 100);
+    }
+}
+
+// Esc waiting while a program runs without reading the keyboard interrupts it with the
+// choice of an error: Cancel ends it, Ignore goes on with the statement it stopped before.
+TEST(Interpreter, EscInterruptsARunawayProgram) {
+    const struct {
+        const char* program;
+        ErrorChoice choice;
+        const char* error;   // what the run ends with
+        int asked;           // times the question was asked
+        std::size_t keysLeft;
+    } cases[] = {
+        {"x = 0\r\nDO WHILE .T.\r\n   x = x + 1\r\nENDDO\r\n", ErrorChoice::Cancel, "*** INTERRUPTED ***", 1, 0},
+        {"DO WHILE .T.\r\nENDDO\r\n", ErrorChoice::Cancel, "*** INTERRUPTED ***", 1, 0},
+        {"x = 0\r\nDO Loop\r\nPROCEDURE Loop\r\nDO WHILE .T.\r\n   x = x + 1\r\nENDDO\r\n", ErrorChoice::Cancel,
+         "*** INTERRUPTED ***", 1, 0},
+        {"x = 0\r\nDO WHILE x < 100000\r\n   x = x + 1\r\nENDDO\r\n", ErrorChoice::Ignore, "", 1, 0},
+        // SET ESCAPE OFF: Esc is left waiting.
+        {"SET ESCAPE OFF\r\nx = 0\r\nDO WHILE x < 100000\r\n   x = x + 1\r\nENDDO\r\n", ErrorChoice::Cancel, "", 0, 1},
+        // A program that reads keys itself gets its Esc.
+        {"x = 0\r\nDO WHILE INKEY() <> 27\r\n   x = x + 1\r\nENDDO\r\n", ErrorChoice::Cancel, "", 0, 0},
+    };
+    for (const auto& c : cases) {
+        Snippet run;
+        run.ui.keys = {27};
+        int asked = 0;
+        std::vector<std::string> where;
+        run.interpreter.setErrorHandler([&](const ProgramError& e, const std::vector<CallLevel>& levels) {
+            ++asked;
+            EXPECT_STREQ(e.what(), "*** INTERRUPTED ***");
+            EXPECT_FALSE(levels.empty());
+            return c.choice;
+        });
+        std::string error;
+        try {
+            run.interpreter.runText(c.program);
+        } catch (const ProgramError& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.error) << c.program;
+        EXPECT_EQ(asked, c.asked) << c.program;
+        EXPECT_EQ(run.ui.keys.size(), c.keysLeft) << c.program;
+        if (c.choice == ErrorChoice::Ignore) {
+            EXPECT_EQ(run.number("X"), 100000) << c.program;
+        }
+    }
+}
+
+// A key other than Esc, seen while looking for Esc, is the next key the program reads.
+TEST(Interpreter, AKeyOtherThanEscStaysForTheProgram) {
+    Snippet run;
+    run.ui.keys = {65};
+    EXPECT_EQ(run("x = 0\r\nDO WHILE x < 100000\r\n   x = x + 1\r\nENDDO\r\nk = INKEY()\r\n"), "");
+    EXPECT_EQ(run.number("K"), 65);
+}
+
 }  // namespace
 }  // namespace qf::runner

@@ -713,6 +713,37 @@ TEST(Application, MemoryRunningOutEndsTheRunWithInsufficientMemory) {
     EXPECT_GE(console.shutdowns, 1);
     EXPECT_EQ(console.outsideText, "qfrun: Insufficient memory.\nqfrun: P cancelled\n");
 }
+}
+
+// Esc stops a program that runs on without reading a key: the question of an error, under
+// "*** INTERRUPTED ***" where it stood; Cancel ends the application, Ignore lets it go on.
+TEST(Application, EscInterruptsARunningProgram) {
+    const std::string program = "? \"start\"\r\nDO Spin\r\nPROCEDURE Spin\r\nx = 0\r\nDO WHILE x < 60000\r\n"
+                                "   x = x + 1\r\nENDDO\r\n? \"done\", x\r\n";
+    {
+        Program run(program, "{Esc}C");
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.row(2), "start");
+        EXPECT_EQ(run.row(3), "*** INTERRUPTED ***");
+        EXPECT_EQ(run.row(4), "Called from - SPIN in P.PRG, line 5");  // the DO WHILE
+        EXPECT_EQ(run.row(5), "Called from - P.PRG, line 2");
+        EXPECT_EQ(run.row(6), "Cancel or Ignore? (C or I) C");
+        EXPECT_EQ(run.console.outsideText.substr(0, 27), "qfrun: *** INTERRUPTED ***\n");
+    }
+    {
+        // The key after the answer, looked at for Esc, stays unread.
+        Program run(program, "{Esc}Ix");
+        EXPECT_EQ(run.code, 0);
+        EXPECT_EQ(run.row(3), "done      60000");
+        EXPECT_EQ(run.row(4), "");
+    }
+    {
+        Program run("SET ESCAPE OFF\r\n" + program, "{Esc}");
+        EXPECT_EQ(run.code, 0);
+        EXPECT_EQ(run.row(3), "done      60000");
+        EXPECT_EQ(run.console.keysLeft(), 1u);
+    }
+}
 
 // The question of an error near the bottom stands higher instead of scrolling the
 // screen, and Ignore puts back every cell it covered, attributes too, and the cursor.

@@ -744,6 +744,16 @@ TEST(Interpreter, ProgramsWithinTheLimitsRun) {
         EXPECT_EQ(run.number("X"), 1);
     }
     {
+        // Every limit at once: each DO level inside structures as deep as they go, with an
+        // expression as deep as it goes (the stack this takes, sanitizer builds included).
+        Snippet run;
+        const std::string deep = Repeat("(", 199) + "n" + Repeat(")", 199);
+        EXPECT_EQ(run("n = 0\r\nDO Down\r\nPROCEDURE Down\r\n" + Repeat("IF .T.\r\n", 63) + "n = " + deep +
+                      " + 1\r\nIF n < 127\r\n   DO Down\r\nENDIF\r\n" + Repeat("ENDIF\r\n", 63)),
+                  "");
+        EXPECT_EQ(run.number("N"), 127);
+    }
+    {
         Snippet run;
         EXPECT_EQ(run("x = " + Repeat("(", 150) + "2" + Repeat(")", 150) + Repeat(" + 1", 150) + "\r\n"), "");
         EXPECT_EQ(run.number("X"), 152);

@@ -425,11 +425,12 @@ std::vector<CallLevel> Interpreter::callLevels() const {
 Interpreter::Flow Interpreter::runStatement(const Statement& s) {
     showWhenDue();
     countStatement(s);
-    const std::string procedure = frames_.empty() ? "" : frames_.back().procedure;
     if (!frames_.empty()) frames_.back().line = s.line;
     // A condition that did not parse is reported at its own line (a CASE's, inside its DO CASE).
     const bool badCondition = s.kind != Statement::Kind::Command && !s.command.message.empty();
     const auto failed = [&](const DbaseError& e) {
+        // The frame is this statement's again: a procedure it called has taken its own away.
+        const std::string procedure = frames_.empty() ? "" : frames_.back().procedure;
         ProgramError error(e, procedure, badCondition ? s.command.line : s.line,
                            s.kind == Statement::Kind::Command || badCondition ? s.command.text : "");
         if (!errorHandler_) throw error;

@@ -7,11 +7,11 @@
 namespace qf::runner {
 
 // Procedures and programs running at once, the main program included.
-inline constexpr int kMaxDoNesting = 128;
+inline constexpr int kMaxDoNesting = 64;
 inline constexpr const char* kDoNestingMessage = "Allowed DO nesting level exceeded";
 
 // IF, DO WHILE and DO CASE inside one another in one procedure.
-inline constexpr int kMaxStructureNesting = 64;
+inline constexpr int kMaxStructureNesting = 32;
 inline constexpr const char* kStructureNestingMessage = "Structure nesting is too deep";
 
 // Levels of one expression's tree: parentheses, function arguments, unary and binary

@@ -210,6 +210,8 @@ ErrorChoice ScreenInterface::askAboutError(const ProgramError& error, const std:
                 return ErrorChoice::Cancel;
             }
             screen_.RestoreRows(covered);
+            // Shown now: the program may run on for long before it waits for a key.
+            screen_.console().present();
             return ErrorChoice::Ignore;
         }
         screen_.Beep();

@@ -720,10 +720,10 @@ TEST(Interpreter, HostileProgramsEndWithADbaseError) {
         {"x = " + Repeat("!", 100000) + ".T.\r\n", "line 1: Expression too complex"},
         {"IF " + Repeat("(", 100000) + ".T.\r\nENDIF\r\n", "line 1: Expression too complex"},
         // The structure past the limit fails as one command, its lines skipped.
-        {NestedIfs(100000), "line 65: Structure nesting is too deep"},
-        {Repeat("DO WHILE .T.\r\n", 5000) + Repeat("ENDDO\r\n", 5000), "line 65: Structure nesting is too deep"},
+        {NestedIfs(100000), "line 33: Structure nesting is too deep"},
+        {Repeat("DO WHILE .T.\r\n", 5000) + Repeat("ENDDO\r\n", 5000), "line 33: Structure nesting is too deep"},
         {Repeat("DO CASE\r\nCASE .T.\r\n", 5000) + Repeat("ENDCASE\r\n", 5000),
-         "line 129: Structure nesting is too deep"},
+         "line 65: Structure nesting is too deep"},
     };
     for (const auto& c : cases) {
         Snippet run;
@@ -735,12 +735,12 @@ TEST(Interpreter, HostileProgramsEndWithADbaseError) {
 TEST(Interpreter, ProgramsWithinTheLimitsRun) {
     {
         Snippet run;
-        EXPECT_EQ(run("n = 0\r\nDO Down\r\nPROCEDURE Down\r\nn = n + 1\r\nIF n < 127\r\n   DO Down\r\nENDIF\r\n"), "");
-        EXPECT_EQ(run.number("N"), 127);
+        EXPECT_EQ(run("n = 0\r\nDO Down\r\nPROCEDURE Down\r\nn = n + 1\r\nIF n < 63\r\n   DO Down\r\nENDIF\r\n"), "");
+        EXPECT_EQ(run.number("N"), 63);
     }
     {
         Snippet run;
-        EXPECT_EQ(run(NestedIfs(64)), "");
+        EXPECT_EQ(run(NestedIfs(32)), "");
         EXPECT_EQ(run.number("X"), 1);
     }
     {
@@ -748,10 +748,10 @@ TEST(Interpreter, ProgramsWithinTheLimitsRun) {
         // expression as deep as it goes (the stack this takes, sanitizer builds included).
         Snippet run;
         const std::string deep = Repeat("(", 199) + "n" + Repeat(")", 199);
-        EXPECT_EQ(run("n = 0\r\nDO Down\r\nPROCEDURE Down\r\n" + Repeat("IF .T.\r\n", 63) + "n = " + deep +
-                      " + 1\r\nIF n < 127\r\n   DO Down\r\nENDIF\r\n" + Repeat("ENDIF\r\n", 63)),
+        EXPECT_EQ(run("n = 0\r\nDO Down\r\nPROCEDURE Down\r\n" + Repeat("IF .T.\r\n", 31) + "n = " + deep +
+                      " + 1\r\nIF n < 63\r\n   DO Down\r\nENDIF\r\n" + Repeat("ENDIF\r\n", 31)),
                   "");
-        EXPECT_EQ(run.number("N"), 127);
+        EXPECT_EQ(run.number("N"), 63);
     }
     {
         Snippet run;
@@ -770,9 +770,9 @@ TEST(Interpreter, ProgramsWithinTheLimitsRun) {
     {
         // DO through a macro, in every level of a recursion.
         Snippet run;
-        EXPECT_EQ(run("p = \"Down\"\r\nn = 0\r\nDO &p\r\nPROCEDURE Down\r\nn = n + 1\r\nIF n < 100\r\n   DO &p\r\nENDIF\r\n"),
+        EXPECT_EQ(run("p = \"Down\"\r\nn = 0\r\nDO &p\r\nPROCEDURE Down\r\nn = n + 1\r\nIF n < 60\r\n   DO &p\r\nENDIF\r\n"),
                   "");
-        EXPECT_EQ(run.number("N"), 100);
+        EXPECT_EQ(run.number("N"), 60);
     }
 }
 

@@ -75,3 +75,8 @@ write("program", "expressions", b"\r\n".join([
     b'&X.Y', b'M->A + B->C', b'REPLICATE("ab",3)+SPACE(2)+CHR(65)', b'TYPE("Z")', b"LEN('it''s')",
     b'[a]+"b"+\'c\'', b'DATE()-CTOD("12/31/99")', b'AT("b","abc")*RECNO()+RECCOUNT()',
 ]))
+# Nesting past the runner's limits: structures, parentheses, calls, operator chains.
+write("program", "deep_nesting", b"\r\n".join(
+    [b"IF .T."] * 40 + [b"DO WHILE .F.", b"DO CASE", b"CASE .T."] * 10 + [b"x = 1"] + [b"ENDCASE", b"ENDDO"] * 10 +
+    [b"ENDIF"] * 40 + [b"(" * 300 + b"1" + b")" * 300, b"ABS(" * 250 + b"1" + b")" * 250, b"1" + b"+1" * 300,
+                       b"-" * 300 + b"1", b".NOT. " * 300 + b".T."]))

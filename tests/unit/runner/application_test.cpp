@@ -284,11 +284,11 @@ TEST(Application, AFilterIsCheckedAsAConditionBeforeItIsSet) {
 }
 
 // A program of its own in the scratch directory, run with the keys.
-struct Program {
+struct OwnProgram {
     ScratchDir dir;
     ScreensAtKeys console;
     int code = 0;
-    Program(const std::string& text, const std::string& keys) : console(keys) {
+    OwnProgram(const std::string& text, const std::string& keys) : console(keys) {
         ScratchDir::Write("P.PRG", text);
         code = RunApplication(console, "P");
     }
@@ -311,7 +311,7 @@ TEST(Application, ReadGivesReadkeyUpdatedAndLastkey) {
         {"{C-w}", "        14 .F.         23 xy"},
     };
     for (const auto& c : cases) {
-        Program run("a = \"xy\"\r\n@ 1,1 GET a\r\nREAD\r\nCLEAR\r\n?? READKEY(), UPDATED(), LASTKEY(), a\r\n", c.keys);
+        OwnProgram run("a = \"xy\"\r\n@ 1,1 GET a\r\nREAD\r\nCLEAR\r\n?? READKEY(), UPDATED(), LASTKEY(), a\r\n", c.keys);
         EXPECT_EQ(run.code, 0) << c.keys;
         EXPECT_EQ(run.row(1), c.shown) << c.keys;
     }
@@ -445,7 +445,7 @@ TEST(Application, SetBellAndConfirmReachTheEditor) {
         {"SET CONFIRM ON\r\n", "abc{Enter}", 2, "ac"},  // and takes more typing on its last place
     };
     for (const auto& c : cases) {
-        Program run(std::string(c.settings) + "a = \"  \"\r\n@ 1,1 GET a\r\nREAD\r\nCLEAR\r\n?? a\r\n", c.keys);
+        OwnProgram run(std::string(c.settings) + "a = \"  \"\r\n@ 1,1 GET a\r\nREAD\r\nCLEAR\r\n?? a\r\n", c.keys);
         EXPECT_EQ(run.code, 0) << c.settings;
         EXPECT_EQ(run.console.bells.size(), c.bells) << c.settings;
         EXPECT_EQ(run.row(1), c.shown) << c.settings;
@@ -475,7 +475,7 @@ TEST(Application, ADateGetTakesItsYearThroughSetEpochAndCentury) {
         {"SET CENTURY ON\r\nSET CENTURY OFF\r\n", "12312026", "12/31/20", "20201231"},
     };
     for (const auto& c : cases) {
-        Program run(std::string(c.settings) + "d = CTOD(\"\")\r\n@ 1,1 GET d\r\nREAD\r\n@ 3,0 SAY DTOS(d)\r\n", c.keys);
+        OwnProgram run(std::string(c.settings) + "d = CTOD(\"\")\r\n@ 1,1 GET d\r\nREAD\r\n@ 3,0 SAY DTOS(d)\r\n", c.keys);
         EXPECT_EQ(run.code, 0) << c.settings << c.keys;
         const std::string shown = c.shown;
         EXPECT_EQ(RowText(run.console.video(), 2, 2, 1 + static_cast<int>(shown.size())), shown) << c.settings << c.keys;
@@ -514,10 +514,10 @@ TEST(Application, ARangeAfter1999TakesDatesOfItsYears) {
                                     "d = CTOD(\"\")\r\n@ 1,1 GET d RANGE CTOD(\"01/01/00\"), CTOD(\"12/31/49\")\r\nREAD\r\n"
                                     "@ 3,0 SAY DTOS(d)\r\n";
         const std::string year76 = settings.empty() ? "070476" : "07041976";
-        Program refused(program, year76);
+        OwnProgram refused(program, year76);
         EXPECT_EQ(refused.code, -1) << settings;  // still in the READ
         EXPECT_EQ(refused.row(1).substr(79 - message.size()), message) << settings;
-        Program taken(program, year76 + "{Home}" + (settings.empty() ? "123126" : "12312026"));
+        OwnProgram taken(program, year76 + "{Home}" + (settings.empty() ? "123126" : "12312026"));
         EXPECT_EQ(taken.code, 0) << settings;
         EXPECT_EQ(taken.row(4), "20261231") << settings;
     }
@@ -527,7 +527,7 @@ TEST(Application, SetIntensityChoosesTheAttributeOfTheGets) {
     for (const auto& [settings, attribute] : {std::pair<std::string, std::uint8_t>{"", kReverseAttr},
                                               {"SET INTENSITY OFF\r\n", kBlankAttr},
                                               {"SET INTENSITY OFF\r\nSET INTENSITY ON\r\n", kReverseAttr}}) {
-        Program run(settings + "a = \"xy\"\r\n@ 1,1 GET a\r\nCLEAR GETS\r\n", "");
+        OwnProgram run(settings + "a = \"xy\"\r\n@ 1,1 GET a\r\nCLEAR GETS\r\n", "");
         EXPECT_EQ(run.code, 0) << settings;
         EXPECT_EQ(run.row(2), " xy") << settings;
         EXPECT_EQ(run.console.video().at(2, 2).attribute, attribute) << settings;
@@ -535,7 +535,7 @@ TEST(Application, SetIntensityChoosesTheAttributeOfTheGets) {
 }
 
 TEST(Application, SayClearAndTeletypeLines) {
-    Program run("@ 0,0 SAY .F.\r\n@ 0,2 SAY .T.\r\n@ 0,4 SAY 1 = 1\r\n@ 2,5 SAY \"abc\"\r\n@ 3,0 SAY \"xyz\"\r\n@ 3,7 SAY \"gone\"\r\n@ 2,6 CLEAR\r\n@ 10,0 SAY \"row10\"\r\n"
+    OwnProgram run("@ 0,0 SAY .F.\r\n@ 0,2 SAY .T.\r\n@ 0,4 SAY 1 = 1\r\n@ 2,5 SAY \"abc\"\r\n@ 3,0 SAY \"xyz\"\r\n@ 3,7 SAY \"gone\"\r\n@ 2,6 CLEAR\r\n@ 10,0 SAY \"row10\"\r\n"
                 "@ 10,2\r\n@ 11,0\r\n? \"one\"\r\n?? \"two\"\r\nWAIT \"key:\" TO k\r\n? k, INKEY(), ROW(), COL()\r\n",
                 "qr");
     EXPECT_EQ(run.code, 0);
@@ -589,7 +589,7 @@ TEST(Application, AnErrorIsShownWithWhereItWasCalledFromAndIgnoredOrCancelled) {
     const std::string program = "? \"start\"\r\nDO SUB\r\n? \"after\"\r\nPROCEDURE SUB\r\nx = 1\r\ny = nothere + 1\r\n"
                                 "? \"next\", x\r\nRETURN\r\n";
     {
-        Program run(program, "xI");  // a key that is no answer rings
+        OwnProgram run(program, "xI");  // a key that is no answer rings
         EXPECT_EQ(run.code, 0);
         // Ignored, the lines are gone and the program goes on from where it stood.
         EXPECT_EQ(run.row(2), "start");
@@ -599,7 +599,7 @@ TEST(Application, AnErrorIsShownWithWhereItWasCalledFromAndIgnoredOrCancelled) {
         EXPECT_EQ(run.console.bells.size(), 1u);
     }
     for (const char* cancel : {"C", "c", "{Esc}"}) {
-        Program run(program, cancel);
+        OwnProgram run(program, cancel);
         EXPECT_EQ(run.code, 1) << cancel;
         EXPECT_EQ(run.row(2), "start");
         EXPECT_EQ(run.row(3), "Variable not found: NOTHERE.");
@@ -713,7 +713,6 @@ TEST(Application, MemoryRunningOutEndsTheRunWithInsufficientMemory) {
     EXPECT_GE(console.shutdowns, 1);
     EXPECT_EQ(console.outsideText, "qfrun: Insufficient memory.\nqfrun: P cancelled\n");
 }
-}
 
 // Esc stops a program that runs on without reading a key: the question of an error, under
 // "*** INTERRUPTED ***" where it stood; Cancel ends the application, Ignore lets it go on.
@@ -721,7 +720,7 @@ TEST(Application, EscInterruptsARunningProgram) {
     const std::string program = "? \"start\"\r\nDO Spin\r\nPROCEDURE Spin\r\nx = 0\r\nDO WHILE x < 60000\r\n"
                                 "   x = x + 1\r\nENDDO\r\n? \"done\", x\r\n";
     {
-        Program run(program, "{Esc}C");
+        OwnProgram run(program, "{Esc}C");
         EXPECT_EQ(run.code, 1);
         EXPECT_EQ(run.row(2), "start");
         EXPECT_EQ(run.row(3), "*** INTERRUPTED ***");
@@ -732,13 +731,13 @@ TEST(Application, EscInterruptsARunningProgram) {
     }
     {
         // The key after the answer, looked at for Esc, stays unread.
-        Program run(program, "{Esc}Ix");
+        OwnProgram run(program, "{Esc}Ix");
         EXPECT_EQ(run.code, 0);
         EXPECT_EQ(run.row(3), "done      60000");
         EXPECT_EQ(run.row(4), "");
     }
     {
-        Program run("SET ESCAPE OFF\r\n" + program, "{Esc}");
+        OwnProgram run("SET ESCAPE OFF\r\n" + program, "{Esc}");
         EXPECT_EQ(run.code, 0);
         EXPECT_EQ(run.row(3), "done      60000");
         EXPECT_EQ(run.console.keysLeft(), 1u);
@@ -802,7 +801,7 @@ TEST(Application, CallShowsAScreenModuleAndRefusesAnyOtherBinary) {
         Bytes bytes;
     } refused[] = {{"another routine", otherRoutine}, {"short", Bytes(module.begin(), module.end() - 1)}, {"empty", {}}};
     {
-        Program run("", "");
+        OwnProgram run("", "");
         ReplaceFile("GOOD.BIN", module, "write");
         ScratchDir::Write("P.PRG", "LOAD GOOD\r\nCALL GOOD\r\n");
         ASSERT_EQ(RunApplication(run.console, "P"), 0);
@@ -813,7 +812,7 @@ TEST(Application, CallShowsAScreenModuleAndRefusesAnyOtherBinary) {
         EXPECT_EQ(run.row(25), "");
     }
     for (const auto& binary : refused) {
-        Program run("", "I");
+        OwnProgram run("", "I");
         ReplaceFile("ODD.BIN", binary.bytes, "write");
         ScratchDir::Write("P.PRG", "LOAD ODD\r\nCALL ODD\r\n? \"on\"\r\n");
         EXPECT_EQ(RunApplication(run.console, "P"), 0) << binary.label;

@@ -1,13 +1,10 @@
 """scripts/capture_pane.py: what tmux prints for a pane, turned into the cells of a
 screen image (character byte, PC attribute byte)."""
-import importlib.util
 import os
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("capture_pane", os.path.join(HERE, "..", "scripts", "capture_pane.py"))
-capture = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(capture)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
+import capture_pane as capture  # noqa: E402
 
 E = "\x1b["
 # (what, pane text, [(row, column, character byte, attribute)], counted from 1)

@@ -3,7 +3,7 @@
 # named as arguments, when any is missing.
 #   deps.sh [PACKAGE...]
 set -euo pipefail
-packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev tmux python3-dbfread libdbd-xbase-perl groff-base man-db valgrind "$@")
+packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev tmux python3-dbfread libdbd-xbase-perl groff-base man-db valgrind strace "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -215,6 +215,26 @@ xc_filter_off() {
     xc_step "the filter taken away" "$2"
 }
 
+# Option S: a sort name NAME on one FIELD in ORDER (A, D or C), saved; back on MENU.
+xc_sort_name() {
+    local name=$1 field=$2 order=$3 menu=$4
+    xc_keys S
+    xc_step "the sort/select list" 'Sort/Select Definitions'
+    xc_keys A
+    xc_step "a new sort name"
+    xc_text "$name"
+    xc_keys Enter Enter Enter Enter
+    xc_text "$field"
+    xc_keys Enter
+    xc_text "$order"
+    xc_keys NPage
+    xc_step "the question" 'S - Save'
+    xc_keys S
+    xc_step "the sort name saved" "$name"
+    xc_keys Q
+    xc_step "the main menu after S" "$menu"
+}
+
 xc_pack() {
     xc_keys P
     xc_step "the pack question" 'Delete all marked records'

@@ -250,6 +250,19 @@ repeat() {
 }
 pad() { printf "%-$2s" "$1"; }
 cells() { printf '■%.0s' $(seq "$1"); }
+# A label typed at ROW COLUMN; a field of COUNT cells made there with F5.
+label() { at "$1" "$2"; e2e_text "$3"; }
+field() { at "$1" "$2"; repeat F5 "$3"; }
+# ITEMs typed in turn: <Key> is a key by tmux's name, anything else text.
+e2e_items() {
+    local item
+    for item in "$@"; do
+        case $item in
+            '<'*'>') e2e_keys "${item:1:${#item}-2}" ;;
+            *) e2e_text "$item" ;;
+        esac
+    done
+}
 
 # Every file under DIR, hidden ones too, with a checksum of its bytes: two lists are the
 # same when no file was added, removed or changed.

@@ -127,21 +127,7 @@ xc_step_same "the index rebuilt" "$MENU"
 xc_pack "$MENU"
 
 # S: a sort name on the price, descending.
-xc_keys S
-xc_step "the sort/select list" 'Sort/Select Definitions'
-xc_keys A
-xc_step "a new sort name"
-xc_text BYPRICE
-xc_keys Enter Enter Enter Enter
-xc_text PRICE
-xc_keys Enter
-xc_text D
-xc_keys NPage
-xc_step "the question" 'S - Save'
-xc_keys S
-xc_step "the sort name saved" 'BYPRICE'
-xc_keys Q
-xc_step "the main menu after S" "$MENU"
+xc_sort_name BYPRICE PRICE D "$MENU"
 
 # Mail merge, report and labels with the sort name, to files.
 xc_outputs BYPRICE '\.T\.' "$MENU"

@@ -44,18 +44,13 @@ check_py() {
 # F6 on the field at ROW, COLUMN; Enter over Field Number and Same As, then the items
 # (text typed, <Key> a key); the form must show CHECK; Esc closes it.
 define() {
-    local row=$1 column=$2 check=$3 item
+    local row=$1 column=$2 check=$3
     shift 3
     at "$row" "$column"
     e2e_keys F6
     e2e_wait_for "DEFINE FIELD'S DATA" 5
     e2e_keys Enter Enter
-    for item in "$@"; do
-        case $item in
-            '<'*'>') e2e_keys "${item:1:${#item}-2}" ;;
-            *) e2e_text "$item" ;;
-        esac
-    done
+    e2e_items "$@"
     e2e_wait_for "$check" 5
     e2e_keys Escape
     e2e_wait_gone "DEFINE FIELD'S DATA" 5
@@ -71,7 +66,6 @@ e2e_keys F1
 e2e_wait_for 'qFORM version 1\.21' 5
 e2e_keys Enter
 e2e_wait_for "$(status_at 1 1)" 5
-label() { at "$1" "$2"; e2e_text "$3"; }
 label 2 20 'PARTS INVENTORY'
 label 4 3 'Part no.:'
 label 4 24 'Descr.:'
@@ -82,7 +76,6 @@ label 6 24 'Rcvd..:'
 label 7 3 'Active..:'
 label 7 24 'Notes.:'
 label 8 3 'Value...:'
-field() { at "$1" "$2"; repeat F5 "$3"; }
 field 4 13 8   # 1 PARTNO C, first key field
 field 4 32 20  # 2 DESCR  C, second key field
 field 5 13 1   # 3 CATEG  C, %LIST(ABC)
@@ -415,21 +408,7 @@ xc_keys Q
 xc_step "the main menu after Update" "$MENU"
 
 step "S: a sort name" "S, A, BYPRICE on PRICE descending, PgDn, S"
-xc_keys S
-xc_step "the sort/select list" 'Sort/Select Definitions'
-xc_keys A
-xc_step "a new sort name"
-xc_text BYPRICE
-xc_keys Enter Enter Enter Enter
-xc_text PRICE
-xc_keys Enter
-xc_text D
-xc_keys NPage
-xc_step "the question" 'S - Save'
-xc_keys S
-xc_step "the sort name saved" 'BYPRICE'
-xc_keys Q
-xc_step "the main menu after S" "$MENU"
+xc_sort_name BYPRICE PRICE D "$MENU"
 
 step "M, R and L" "mail merge, report and labels with BYPRICE, to files"
 xc_outputs BYPRICE '\.T\.' "$MENU"

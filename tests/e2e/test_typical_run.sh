@@ -65,13 +65,7 @@ define() {
     e2e_keys F6
     e2e_wait_for "DEFINE FIELD'S DATA" 5
     e2e_keys Enter Enter  # Field Number and Same As stay
-    local item
-    for item in "$@"; do
-        case $item in
-            '<'*'>') e2e_keys "${item:1:${#item}-2}" ;;
-            *) e2e_text "$item" ;;
-        esac
-    done
+    e2e_items "$@"
     e2e_wait_for "$check" 5
     [[ -n $form_picture ]] && picture "$form_picture"
     form_picture=
@@ -116,7 +110,6 @@ special Right
 repeat C-Right 47
 e2e_wait_for_row 7 "╚$(printf '═%.0s' {1..48})╝"
 
-label() { at "$1" "$2"; e2e_text "$3"; }
 label 2 20 'ORDER ENTRY'
 label 3 3 'Customer:'
 label 3 21 'Name:'
@@ -128,7 +121,6 @@ label 6 3 'Notes...:'
 label 6 24 'Total:'
 
 # The fields, in reading order: at row, column, so many cells.
-field() { at "$1" "$2"; repeat F5 "$3"; }
 field 3 13 5   # 1 CUSTNO  C, first key field
 field 3 27 12  # 2 LNAME   C, second key field
 field 4 13 8   # 3 ORDERED D

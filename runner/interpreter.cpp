@@ -55,9 +55,10 @@ DbaseError AsDbaseError(const std::exception_ptr& failure) {
     }
 }
 
-// The clock that paces showing the screen is read once every so many statements: a
-// statement takes microseconds, a clock read about as long as a simple one.
-constexpr int kStatementsPerClockRead = 64;
+// What is looked at between statements (the clock that paces showing the screen, Esc) is
+// looked at once every so many statements: a statement takes microseconds, a clock read
+// about as long as a simple one.
+constexpr int kStatementsPerCheck = 64;
 
 std::int64_t SteadyMilliseconds() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -95,12 +96,15 @@ std::tm Interpreter::today() const {
 void Interpreter::setWorkClock(WorkClock clock) {
     workClock_ = std::move(clock);
     shownAtMs_ = workClock_();
-    statementsToClockRead_ = kStatementsPerClockRead;
+    statementsToCheck_ = kStatementsPerCheck;
 }
 
-void Interpreter::showIfTimeHasCome() {
-    statementsToClockRead_ = kStatementsPerClockRead;
+void Interpreter::checkAtWork(const Statement& statement) {
+    statementsToCheck_ = kStatementsPerCheck;
     if (workClock_() - shownAtMs_ >= kShowEveryMs) showNow();
+    quietStatements_ += kStatementsPerCheck;
+    if (quietStatements_ >= kStatementsBeforeEscapeWatch && quietStatements_ % kStatementsBetweenEscapeLooks == 0)
+        watchForEscape(statement);
 }
 
 void Interpreter::showNow() {
@@ -423,8 +427,7 @@ std::vector<CallLevel> Interpreter::callLevels() const {
 }
 
 Interpreter::Flow Interpreter::runStatement(const Statement& s) {
-    showWhenDue();
-    countStatement(s);
+    betweenStatements(s);
     if (!frames_.empty()) frames_.back().line = s.line;
     // A condition that did not parse is reported at its own line (a CASE's, inside its DO CASE).
     const bool badCondition = s.kind != Statement::Kind::Command && !s.command.message.empty();
@@ -452,9 +455,8 @@ Interpreter::Flow Interpreter::runStatement(const Statement& s) {
                 return Flow::Normal;
             case Statement::Kind::While:
                 while (condition(s.condition)) {
-                    showWhenDue();  // the rounds of an empty loop count too
                     const Flow flow = runBlock(s.body);
-                    countStatement(s);  // an empty loop runs no statement of its own
+                    betweenStatements(s);  // the rounds of an empty loop count too
                     if (quit_ || flow == Flow::Return) return Flow::Return;
                     if (flow == Flow::Exit) break;
                 }

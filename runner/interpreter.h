@@ -139,12 +139,14 @@ private:
     void runProcedure(const Program& program, const Procedure& procedure, std::vector<Argument> arguments);
     Flow runBlock(const Block& block);
     Flow runStatement(const Statement& statement);
-    // Counts the statements run since the program last read the keyboard; past a number
-    // of them it is taken to run away, and Esc is looked for now and then.
-    void countStatement(const Statement& statement) {
-        if (++quietStatements_ >= kStatementsBeforeEscapeWatch && quietStatements_ % kStatementsBetweenEscapeLooks == 0)
-            watchForEscape(statement);
+    // Between statements, once every so many of them: the screen is shown when
+    // kShowEveryMs have passed since it was last shown, and a program that has run long
+    // without reading the keyboard is taken to run away: Esc is looked for now and then.
+    void betweenStatements(const Statement& statement) {
+        if (--statementsToCheck_ > 0) return;
+        checkAtWork(statement);
     }
+    void checkAtWork(const Statement& statement);
     void watchForEscape(const Statement& statement);
     std::vector<CallLevel> callLevels() const;
     Flow runCommand(const Command& command);
@@ -173,20 +175,13 @@ private:
     // visible record from the top; WHILE stops it.
     void forEachRecord(const Command& command, bool allByDefault, const std::function<void()>& visit);
     std::tm today() const;
-    // Between statements: the screen is shown when kShowEveryMs have passed since it was
-    // last shown, the clock read only once every few statements.
-    void showWhenDue() {
-        if (--statementsToClockRead_ > 0) return;
-        showIfTimeHasCome();
-    }
-    void showIfTimeHasCome();
     // Before a command that may take long.
     void showNow();
 
     UserInterface& ui_;
     Clock clock_;
     WorkClock workClock_;
-    int statementsToClockRead_ = 0;
+    int statementsToCheck_ = 0;
     std::int64_t shownAtMs_ = 0;
     std::vector<std::unique_ptr<WorkArea>> areas_;
     int selected_ = 1;
